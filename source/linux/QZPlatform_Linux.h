@@ -1,0 +1,53 @@
+// The platform service on Linux: hashing through OpenSSL, GUIDs through libuuid, Unicode through ICU.
+#pragma once
+
+#include "QZPlatformBase.h"
+#include "QZPreferences.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace Platform {
+
+class QZPlatform_Linux : public QZPlatformBase {
+public:
+    // Keeps preferences in memory until a persistent store is given.
+    class PrefsAccessor : public QZPreferences::Accessor_Base {
+    public:
+        void setPreferenceValue(std::string key, std::string value) override;
+        std::string getPreferenceValue(std::string key, std::string defaultValue) override;
+        void resetAllPreferences() override;
+        void resetPreferenceValue(std::string key) override;
+        bool hasPreferenceValue(std::string key) override;
+        bool isPerProfile() override { return true; }
+
+    private:
+        std::mutex mutex_;
+        std::map<std::string, std::string> values_;
+    };
+
+    QZPlatform_Linux();
+    ~QZPlatform_Linux() override;
+
+    void* sha1Begin() override;
+    bool sha1AddData(void* context, const void* data, unsigned length) override;
+    bool sha1Finish(void* context, unsigned char* digest) override;
+    std::string generateGUID() override;
+    std::string transformString(const std::string& text, StringTransformType kind) override;
+    std::string normalizeAndLowerCase(const std::string& text) override;
+    std::string stringFromNumber(unsigned long long number) override;
+    QZFSPath getLocaleDirectory() override;
+    QZPreferences::Container* prefs() override { return preferences_.get(); }
+
+    // The message-catalogue folder: $QZ_MESSAGES_DIR, else share/quozel/messages beside the program.
+    void setLocaleDirectory(QZFSPath directory);
+
+private:
+    PrefsAccessor accessor_;
+    std::unique_ptr<QZPreferences::Container> preferences_;
+    std::mutex localeDirectoryMutex_;
+    QZFSPath localeDirectory_;
+};
+
+} // namespace Platform

@@ -1,0 +1,74 @@
+// Platform-neutral half of the platform service: registration, hashing, bug checks, readable sizes.
+#include "QZPlatformBase.h"
+
+#include "QZInstrumentationLog.h"
+#include "QZPreferences.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+namespace Platform {
+
+namespace {
+std::atomic<QZPlatformBase*> g_platform{nullptr};
+}
+
+QZPlatformBase* get() { return g_platform.load(std::memory_order_acquire); }
+
+void set(QZPlatformBase* platform) { g_platform.store(platform, std::memory_order_release); }
+
+void QZPlatformBase::bugcheck(const char* file, int line, const char* message) {
+    char text[1024];
+    std::snprintf(text, sizeof text, "BugCheck: %s (%s:%d)", message ? message : "", file ? file : "", line);
+    QZInstrumentation::Log::Error(text);
+    if (QZPreferences::Container* preferences = prefs()) {
+        preferences->uploadCatalogWithCrashReport.set(true);
+        preferences->crashReportDescription.set(message ? message : "");
+    }
+}
+
+bool QZPlatformBase::computeHash(const void* data, size_t length, unsigned char* digest) {
+    void* context = sha1Begin();
+    if (!context)
+        return false;
+    // The add operation takes 32-bit lengths: feed large buffers in chunks.
+    constexpr size_t chunk = size_t(1) << 30;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    bool ok = true;
+    while (ok && length > 0) {
+        size_t n = std::min(length, chunk);
+        ok = sha1AddData(context, bytes, static_cast<unsigned>(n));
+        bytes += n;
+        length -= n;
+    }
+    bool finished = sha1Finish(context, digest);
+    return ok && finished;
+}
+
+} // namespace Platform
+
+std::string bytesToReadableFormat(unsigned long long bytes) {
+    Platform::QZPlatformBase* platform = Platform::get();
+    char text[64];
+    if (bytes < 1024) {
+        if (platform)
+            return platform->stringFromNumber(bytes) + " B";
+        std::snprintf(text, sizeof text, "%f B", static_cast<double>(bytes));
+        return text;
+    }
+    if (bytes < (1ull << 20)) {
+        if (platform)
+            return platform->stringFromNumber(bytes / 1024) + " KB";
+        std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(static_cast<float>(bytes) / 1024.0f));
+        return text;
+    }
+    const auto value = static_cast<float>(bytes);
+    if (bytes < (1ull << 30))
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(value / float(1ull << 20)));
+    else if (bytes < (1ull << 40))
+        std::snprintf(text, sizeof text, "%.2f GB", static_cast<double>(value / float(1ull << 30)));
+    else
+        std::snprintf(text, sizeof text, "%.3f TB", static_cast<double>(value / float(1ull << 40)));
+    return text;
+}

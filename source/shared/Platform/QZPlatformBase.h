@@ -1,0 +1,62 @@
+// The platform service: one object per process through which all operating-system work goes.
+// The base does the platform-neutral half of each job; a platform layer supplies the rest.
+#pragma once
+
+#include "QZFSPath.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace QZPreferences {
+class Container;
+}
+
+namespace Platform {
+
+enum class StringTransformType { Uppercase = 0, Lowercase = 1 };
+
+class QZPlatformBase {
+public:
+    QZPlatformBase() = default;
+    virtual ~QZPlatformBase() = default;
+    QZPlatformBase(const QZPlatformBase&) = delete;
+    QZPlatformBase& operator=(const QZPlatformBase&) = delete;
+
+    // Records an internal inconsistency found at `file`:`line`. Never throws, never ends the program.
+    virtual void bugcheck(const char* file, int line, const char* message);
+
+    // SHA-1 of `length` bytes into `digest` (20 bytes); false when the digest cannot be computed.
+    bool computeHash(const void* data, size_t length, unsigned char* digest);
+
+    // Incremental SHA-1: begin returns a context or null; add and finish return false on failure.
+    // finish releases the context whatever it returns.
+    virtual void* sha1Begin() = 0;
+    virtual bool sha1AddData(void* context, const void* data, unsigned length) = 0;
+    virtual bool sha1Finish(void* context, unsigned char* digest) = 0;
+
+    // A new GUID in its canonical 36-character upper-case text. Throws when none can be made.
+    virtual std::string generateGUID() = 0;
+
+    // Full Unicode case mapping, independent of any locale; other kinds return the text unchanged.
+    virtual std::string transformString(const std::string& text, StringTransformType kind) = 0;
+    // Compatibility decomposition (NFKD), then lower case. An empty text comes back unchanged.
+    virtual std::string normalizeAndLowerCase(const std::string& text) = 0;
+    // The number as text in the platform's number form (with digit grouping).
+    virtual std::string stringFromNumber(unsigned long long number) = 0;
+
+    // The folder holding the message catalogues.
+    virtual QZFSPath getLocaleDirectory() = 0;
+    // The process's preference table.
+    virtual QZPreferences::Container* prefs() = 0;
+};
+
+// The process-wide platform service, or null before one is registered.
+QZPlatformBase* get();
+// Registers the platform service (not owned). Pass null to unregister.
+void set(QZPlatformBase* platform);
+
+} // namespace Platform
+
+// A size in units of 1024 for display: "512 B", "12 KB", "1.5 MB", "2.25 GB", "1.000 TB".
+std::string bytesToReadableFormat(unsigned long long bytes);
