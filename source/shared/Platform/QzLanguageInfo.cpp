@@ -247,6 +247,7 @@ const QzLanguageInfo::LanguageTable QzLanguageInfo::_languageIds = {
     {146, {{1, {"ku", "Central Kurdish", "IQ", "Iraq"}}}},
 };
 
+// clang-format off
 const QzLanguageInfo::LanguageNames QzLanguageInfo::ux_officialLanguages = {
     {plain("English (US)"), plain("en-US")},
     {plain("Deutsch"), plain("de-DE")},
@@ -262,6 +263,7 @@ const QzLanguageInfo::LanguageNames QzLanguageInfo::ux_officialLanguages = {
     {plain("Svenska"), plain("sv-SE")},
     {plain("Українська"), plain("uk-UA")},
 };
+// clang-format on
 
 const QzLanguageInfo::LanguageNames QzLanguageInfo::ux_unofficialLanguages = {
     {plain("Russian"), plain("ru-RU")},
@@ -271,8 +273,7 @@ const QzLanguageInfo::LanguageNames QzLanguageInfo::ux_unofficialLanguages = {
 QzLanguageInfo::QzLanguageInfo(const Texts& texts)
     : languageCode(texts[0]), languageName(texts[1]), regionCode(texts[2]), regionName(texts[3]) {}
 
-QzLanguageInfo::QzLanguageInfo(const Texts& texts, int languageId, int regionId)
-    : QzLanguageInfo(texts) {
+QzLanguageInfo::QzLanguageInfo(const Texts& texts, int languageId, int regionId) : QzLanguageInfo(texts) {
     this->languageId = languageId;
     this->regionId = regionId;
 }

@@ -26,8 +26,13 @@ TEST(QZContactAddressTest, ReadsTheFivePartsAfterTheTwoDropped) {
 
 TEST(QZContactAddressTest, OtherPartCountsGiveTheEmptyAddress) {
     const char* cases[] = {
-        "", "1 Main St", ";;1 Main St;Springfield;IL;62701", ";;1 Main St;Springfield;IL;62701;USA;",
-        ";;1;Main St;Springfield;IL;62701;USA", ";;a\\;b;c;d;e", ";;;;;;;",
+        "",
+        "1 Main St",
+        ";;1 Main St;Springfield;IL;62701",
+        ";;1 Main St;Springfield;IL;62701;USA;",
+        ";;1;Main St;Springfield;IL;62701;USA",
+        ";;a\\;b;c;d;e",
+        ";;;;;;;",
     };
     for (const char* text : cases)
         EXPECT_TRUE(QZContactAddress::fromVCardString(text).empty()) << text;

@@ -164,10 +164,10 @@ std::vector<std::string> shownNames(const QzLanguageInfo::LanguageNames& names) 
 }
 
 TEST(QzLanguageInfoTest, InterfaceLanguagesInDisplayOrder) {
-    EXPECT_EQ(shownNames(QzLanguageInfo::ux_officialLanguages),
-              (std::vector<std::string>{"Deutsch", "English (UK)", "English (US)", "Español", "Français", "Italiana",
-                                        "Nederlands", "Norsk", "Português", "Svenska", "Українська", "日本",
-                                        "한국인"}));
+    EXPECT_EQ(
+        shownNames(QzLanguageInfo::ux_officialLanguages),
+        (std::vector<std::string>{"Deutsch", "English (UK)", "English (US)", "Español", "Français", "Italiana",
+                                  "Nederlands", "Norsk", "Português", "Svenska", "Українська", "日本", "한국인"}));
     EXPECT_EQ(shownNames(QzLanguageInfo::ux_unofficialLanguages), (std::vector<std::string>{"Pseudo", "Russian"}));
 }
 
@@ -178,11 +178,11 @@ TEST(QzLanguageInfoTest, InterfaceLanguagesTranslateBothWays) {
         bool official;
     };
     const Case cases[] = {
-        {"English (US)", "en-US", true}, {"Deutsch", "de-DE", true},    {"English (UK)", "en-GB", true},
-        {"Español", "es-ES", true},      {"Français", "fr-FR", true},   {"Italiana", "it-IT", true},
-        {"日本", "ja-JP", true},         {"한국인", "ko-KR", true},     {"Português", "pt-BR", true},
-        {"Nederlands", "nl-NL", true},   {"Norsk", "nb-NO", true},      {"Svenska", "sv-SE", true},
-        {"Українська", "uk-UA", true},   {"Russian", "ru-RU", false},   {"Pseudo", "en-PSEUDO", false},
+        {"English (US)", "en-US", true}, {"Deutsch", "de-DE", true},  {"English (UK)", "en-GB", true},
+        {"Español", "es-ES", true},      {"Français", "fr-FR", true}, {"Italiana", "it-IT", true},
+        {"日本", "ja-JP", true},         {"한국인", "ko-KR", true},   {"Português", "pt-BR", true},
+        {"Nederlands", "nl-NL", true},   {"Norsk", "nb-NO", true},    {"Svenska", "sv-SE", true},
+        {"Українська", "uk-UA", true},   {"Russian", "ru-RU", false}, {"Pseudo", "en-PSEUDO", false},
     };
     std::set<std::string> codes;
     for (const Case& c : cases) {

@@ -77,8 +77,8 @@ TEST(ExifOrientationUtilsTest, RotationCounts) {
     struct Case {
         int o, n, expected;
     };
-    const Case cases[] = {{1, 4, 1}, {2, 1, 7}, {1, 1, 6}, {6, 1, 3}, {1, 3, 8}, {1, 6, 3},
-                          {9, 3, 9}, {0, 1, 0}, {3, -1, 3}, {3, 0, 3}};
+    const Case cases[] = {{1, 4, 1}, {2, 1, 7}, {1, 1, 6}, {6, 1, 3},  {1, 3, 8},
+                          {1, 6, 3}, {9, 3, 9}, {0, 1, 0}, {3, -1, 3}, {3, 0, 3}};
     for (const Case& c : cases)
         EXPECT_EQ(E::getRotated(c.o, c.n), c.expected) << c.o << " turned " << c.n;
 }
