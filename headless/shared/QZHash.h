@@ -82,6 +82,8 @@ public:
     // Reads three bits: 4 ignores emptiness (hex, or base64 with 2); else 8 gives 40 zeros for an empty hash;
     // else toString(bit 2).
     std::string toString(SerializationFlags flags) const;
+    // Other argument types would silently pick the bool form: callers pass bool or SerializationFlags(bits).
+    template <typename T> std::string toString(T) const = delete;
     // An SQL blob literal: "x'" + hex digits + "'"; "x''" for an empty hash.
     std::string toSQLString() const;
 
