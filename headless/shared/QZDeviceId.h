@@ -6,6 +6,21 @@
 #include <cstdint>
 #include <string>
 
+class QZString;
+
+// How a device's display name is composed; bits combine with |.
+enum class QZDeviceDisplayNameOptions : uint32_t {
+    None = 0,
+    ShowUnknownDevice = 1,        // a device without a name is called "Unknown Device"
+    ShowRemovedRetired = 2,       // the removed or retired suffix is shown
+    ShowDeviceNumber = 4,         // the device number is shown
+    DeviceNumberWhenNameless = 8, // a device without a name is called "Device" and its number
+};
+
+constexpr QZDeviceDisplayNameOptions operator|(QZDeviceDisplayNameOptions a, QZDeviceDisplayNameOptions b) {
+    return QZDeviceDisplayNameOptions(uint32_t(a) | uint32_t(b));
+}
+
 class QZDeviceId {
 public:
     // Reserved numbers.
@@ -30,6 +45,16 @@ public:
     std::string toString() const;
     // The number in decimal, Empty included.
     std::string toSQLString() const { return std::to_string(number_); }
+
+    // The device's display name, as the application service gives it (QZEnvironment::getAppService()).
+    QZString getDisplayName(QZDeviceDisplayNameOptions options) const;
+    // The same display name untranslated (QZString::english()).
+    std::string getEnglishDisplayName(QZDeviceDisplayNameOptions options) const;
+    // Composes a display name from a device record's name and states. Removed wins over retired; the suffix shows
+    // only with ShowRemovedRetired; `thisDevice` puts "*" before the suffix in the forms that show the number.
+    // SharingManager and SocialMedia have names of their own.
+    static QZString formatDeviceDisplayName(const QZString& name, QZDeviceId id, bool removed, bool retired,
+                                            bool thisDevice, QZDeviceDisplayNameOptions options);
 
     friend constexpr auto operator<=>(QZDeviceId, QZDeviceId) = default;
 

@@ -3,6 +3,7 @@
 
 #include "QZBase64.h"
 #include "QZPlatformBase.h"
+#include "QZString.h"
 
 #include <boost/algorithm/hex.hpp>
 
@@ -92,6 +93,10 @@ QZHash QZHash::computedFrom(const void* data, size_t length) {
 
 QZHash QZHash::computedFrom(const std::string& bytes) {
     return computedFrom(bytes.data(), bytes.size());
+}
+
+QZHash QZHash::computedFrom(const QZString& text) {
+    return computedFrom(text.serialize());
 }
 
 void QZHash::computeFrom(const void* data, size_t length) {

@@ -12,6 +12,7 @@
 #include <string>
 
 class QZFSPath;
+class QZString;
 
 class QZHash {
 public:
@@ -46,6 +47,8 @@ public:
     // SHA-1 of `length` bytes (any size); the empty hash when the platform cannot hash.
     static QZHash computedFrom(const void* data, size_t length);
     static QZHash computedFrom(const std::string& bytes);
+    // SHA-1 of the display string's stored form (its translated text, QZString::serialize).
+    static QZHash computedFrom(const QZString& text);
     void computeFrom(const void* data, size_t length);
     void computeFrom(const std::string& bytes);
     // SHA-1 of the bytes with `bucket` stamped in; the empty hash when the platform cannot hash.

@@ -1,6 +1,7 @@
 #include "QZHash.h"
 
 #include "QZPlatform_Linux.h"
+#include "QZString.h"
 #include "QZTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -352,4 +353,11 @@ TEST(QZHash, ComputedFromSimpleFile) {
     EXPECT_TRUE(QZHash::computedFromSimpleFile(QZFSPath(dir.path() + "/missing")).empty());
     EXPECT_TRUE(QZHash::computedFromSimpleFile(QZFSPath(dir.path() + "/empty")).empty()) << "no stream for empty files";
     EXPECT_TRUE(QZHash::computedFromSimpleFile(QZFSPath()).empty());
+}
+
+TEST(QZHash, ComputedFromADisplayStringHashesItsStoredText) {
+    QZString::init("en_US", QZFSPath(QZ_TEST_MESSAGES_DIR));
+    EXPECT_EQ(QZHash::computedFrom(QZString(std::string("abc"))).toString(),
+              "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(QZHash::computedFrom(QZString("Cancel")), QZHash::computedFrom(std::string("Cancel")));
 }
