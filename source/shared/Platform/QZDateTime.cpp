@@ -45,9 +45,13 @@ int32_t clampToInt(int64_t v) {
     return static_cast<int32_t>(v);
 }
 
-bool isLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(int64_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
-int64_t dayOf(int64_t t) { return floorDiv(t, QZDateTime::kMsPerDay); }
+int64_t dayOf(int64_t t) {
+    return floorDiv(t, QZDateTime::kMsPerDay);
+}
 
 // The year the ECMAScript search finds for a day: exact inside the range, clamped outside it.
 int64_t yearFromDay(int64_t day) {
@@ -78,6 +82,19 @@ int64_t dateFromDayWithinYear(int64_t d, int64_t leap, int64_t m) {
     if (m == 1)
         return d - 30;
     return d - leap - kBefore[m];
+}
+
+// Where a non-empty time lies in the year YearFromTime finds for it.
+struct YearPosition {
+    int64_t year, dayWithinYear, leap;
+    int64_t month() const { return monthFromDayWithinYear(dayWithinYear, leap); }
+    int64_t date() const { return dateFromDayWithinYear(dayWithinYear, leap, month()); }
+};
+
+YearPosition positionOf(int64_t t) {
+    int64_t day = dayOf(t);
+    int64_t year = yearFromDay(day);
+    return {year, day - QZDateTime::DayFromYear(year), isLeapYear(year) ? 1 : 0};
 }
 
 // Day number of the first day of month `mn` (0-11) of `y`, searched day by day as ECMAScript's MakeDay does;
@@ -127,9 +144,15 @@ struct tm breakDownUtc(int64_t v) {
 }
 
 // Time-of-day parts of a non-empty time.
-int32_t hoursOf(int64_t t) { return static_cast<int32_t>(floorMod(floorDiv(t, QZDateTime::kMsPerHour), 24)); }
-int32_t minutesOf(int64_t t) { return static_cast<int32_t>(floorMod(floorDiv(t, QZDateTime::kMsPerMinute), 60)); }
-int32_t secondsOf(int64_t t) { return static_cast<int32_t>(floorMod(floorDiv(t, QZDateTime::kMsPerSecond), 60)); }
+int32_t hoursOf(int64_t t) {
+    return static_cast<int32_t>(floorMod(floorDiv(t, QZDateTime::kMsPerHour), 24));
+}
+int32_t minutesOf(int64_t t) {
+    return static_cast<int32_t>(floorMod(floorDiv(t, QZDateTime::kMsPerMinute), 60));
+}
+int32_t secondsOf(int64_t t) {
+    return static_cast<int32_t>(floorMod(floorDiv(t, QZDateTime::kMsPerSecond), 60));
+}
 
 QZDateTime withTime(int64_t time, int32_t adjustment) {
     QZDateTime r;
@@ -160,9 +183,13 @@ QZDateTime::QZDateTime(std::chrono::system_clock::time_point timePoint)
     : time(std::chrono::duration_cast<std::chrono::microseconds>(timePoint.time_since_epoch()).count() / 1000),
       localTZA(kUnsetTZA) {}
 
-QZDateTime::QZDateTime(const char* isoText) : localTZA(kUnsetTZA) { DateTimeParseIso(isoText); }
+QZDateTime::QZDateTime(const char* isoText) : localTZA(kUnsetTZA) {
+    DateTimeParseIso(isoText);
+}
 
-QZDateTime QZDateTime::utcNow() { return QZDateTime(std::chrono::system_clock::now()); }
+QZDateTime QZDateTime::utcNow() {
+    return QZDateTime(std::chrono::system_clock::now());
+}
 
 QZDateTime QZDateTime::localNow() {
     int64_t t = utcNow().time;
@@ -202,15 +229,20 @@ QZDateTime QZDateTime::fromStructTM(TimeZoneOffset kind, struct tm* tm, int64_t 
     QZDateTime r = fromStructTMLocaltime(tm, milliseconds);
     if (kind == TZ::ToUtc)
         return r;
-    int32_t z = r.localTZA == kUnsetTZA ? LocalTZA(r.time / kMsPerSecond) : r.localTZA;
+    int32_t z = r.localTZA;
+    if (z == kUnsetTZA) {
+        // mktime left the offset of its instant in *tm; that instant is r's whole second when ms is below 1000.
+        bool sameSecond = milliseconds >= 0 && milliseconds < kMsPerSecond;
+        z = sameSecond ? static_cast<int32_t>(tm->tm_gmtoff * kMsPerSecond) : LocalTZA(r.time / kMsPerSecond);
+    }
     // The fields counted as UTC directly rather than through the local instant: the same value, except that wall
     // clocks the local zone skips (a daylight-saving gap) keep the fields given.
     int64_t neutral = fieldsAsUtc(fields, milliseconds);
     return withTime(kind == TZ::None ? neutral : saturate(Wide{neutral} + z), z);
 }
 
-QZDateTime QZDateTime::fromNearest(bool end, uint32_t year, int32_t month, int32_t day, int32_t hour,
-                                   int32_t minute, int32_t second, int32_t milliseconds) {
+QZDateTime QZDateTime::fromNearest(bool end, uint32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                                   int32_t second, int32_t milliseconds) {
     if (month == -1)
         month = end ? 11 : 0;
     if (day == -1)
@@ -263,9 +295,15 @@ int32_t QZDateTime::getDate() const {
     return time < 0 ? clampToInt(DateFromTime(time)) : breakDownUtc(time).tm_mday;
 }
 
-int32_t QZDateTime::getHours() const { return empty() ? 0 : hoursOf(time); }
-int32_t QZDateTime::getMinutes() const { return empty() ? 0 : minutesOf(time); }
-int32_t QZDateTime::getSeconds() const { return empty() ? 0 : secondsOf(time); }
+int32_t QZDateTime::getHours() const {
+    return empty() ? 0 : hoursOf(time);
+}
+int32_t QZDateTime::getMinutes() const {
+    return empty() ? 0 : minutesOf(time);
+}
+int32_t QZDateTime::getSeconds() const {
+    return empty() ? 0 : secondsOf(time);
+}
 
 int32_t QZDateTime::knownTZA() const {
     if (localTZA == kUnsetTZA)
@@ -288,17 +326,23 @@ QZDateTime QZDateTime::offsetDateTime(TimeZoneOffset kind) const {
     return withTime(adjustedTime(kind), 0);
 }
 
-int64_t QZDateTime::LocalTime() const { return adjustedTime(TZ::ToLocal); }
+int64_t QZDateTime::LocalTime() const {
+    return adjustedTime(TZ::ToLocal);
+}
 
 struct tm QZDateTime::toStructTM(TimeZoneOffset kind) const {
     int64_t v = adjustedTime(kind);
     if (v >= 0)
         return breakDownUtc(v);
     struct tm r {};
-    r.tm_year = static_cast<int>(YearFromTime(v) - 1900);
-    r.tm_mon = static_cast<int>(MonthFromTime(v));
-    r.tm_mday = clampToInt(DateFromTime(v));
-    if (v != kEmptyTime) {
+    if (v == kEmptyTime) {
+        r.tm_year = -1900; // YearFromTime, MonthFromTime and DateFromTime of the empty value: 0, 0 and 1
+        r.tm_mday = 1;
+    } else {
+        YearPosition position = positionOf(v);
+        r.tm_year = static_cast<int>(position.year - 1900);
+        r.tm_mon = static_cast<int>(position.month());
+        r.tm_mday = clampToInt(position.date());
         r.tm_hour = hoursOf(v);
         r.tm_min = minutesOf(v);
         r.tm_sec = secondsOf(v);
@@ -336,10 +380,18 @@ void QZDateTime::setTimePart(int64_t unitMs, int64_t value) {
     time = saturate(Wide{dayOf(time)} * kMsPerDay + (withinDay - oldPart * unitMs) + Wide{value} * unitMs);
 }
 
-void QZDateTime::setHours(int64_t hours) { setTimePart(kMsPerHour, hours); }
-void QZDateTime::setMinutes(int64_t minutes) { setTimePart(kMsPerMinute, minutes); }
-void QZDateTime::setSeconds(int64_t seconds) { setTimePart(kMsPerSecond, seconds); }
-void QZDateTime::setMilliseconds(int64_t milliseconds) { setTimePart(1, milliseconds); }
+void QZDateTime::setHours(int64_t hours) {
+    setTimePart(kMsPerHour, hours);
+}
+void QZDateTime::setMinutes(int64_t minutes) {
+    setTimePart(kMsPerMinute, minutes);
+}
+void QZDateTime::setSeconds(int64_t seconds) {
+    setTimePart(kMsPerSecond, seconds);
+}
+void QZDateTime::setMilliseconds(int64_t milliseconds) {
+    setTimePart(1, milliseconds);
+}
 
 // ---- Calendar operations ----
 
@@ -379,35 +431,40 @@ int64_t QZDateTime::MakeDay(int64_t year, int64_t month, int64_t date) {
 }
 
 int64_t QZDateTime::MakeTime(int64_t hour, int64_t minute, int64_t second, int64_t millisecond) {
-    return saturate(Wide{hour} * kMsPerHour + Wide{minute} * kMsPerMinute + Wide{second} * kMsPerSecond +
-                    millisecond);
+    return saturate(Wide{hour} * kMsPerHour + Wide{minute} * kMsPerMinute + Wide{second} * kMsPerSecond + millisecond);
 }
 
-int64_t QZDateTime::MakeDate(int64_t day, int64_t time) { return saturate(Wide{day} * kMsPerDay + time); }
+int64_t QZDateTime::MakeDate(int64_t day, int64_t time) {
+    return saturate(Wide{day} * kMsPerDay + time);
+}
 
-int64_t QZDateTime::YearFromTime(int64_t t) { return t == kEmptyTime ? 0 : yearFromDay(dayOf(t)); }
+int64_t QZDateTime::YearFromTime(int64_t t) {
+    return t == kEmptyTime ? 0 : yearFromDay(dayOf(t));
+}
 
 int64_t QZDateTime::DayWithinYear(int64_t t) {
-    return t == kEmptyTime ? 0 : dayOf(t) - DayFromYear(YearFromTime(t));
+    return t == kEmptyTime ? 0 : positionOf(t).dayWithinYear;
 }
 
-int64_t QZDateTime::InLeapYear(int64_t t) { return t != kEmptyTime && isLeapYear(YearFromTime(t)) ? 1 : 0; }
+int64_t QZDateTime::InLeapYear(int64_t t) {
+    return t != kEmptyTime && isLeapYear(YearFromTime(t)) ? 1 : 0;
+}
 
 int64_t QZDateTime::MonthFromTime(int64_t t) {
-    return t == kEmptyTime ? 0 : monthFromDayWithinYear(DayWithinYear(t), InLeapYear(t));
+    return t == kEmptyTime ? 0 : positionOf(t).month();
 }
 
 int64_t QZDateTime::DateFromTime(int64_t t) {
-    if (t == kEmptyTime)
-        return 1;
-    int64_t d = DayWithinYear(t);
-    int64_t leap = InLeapYear(t);
-    return dateFromDayWithinYear(d, leap, monthFromDayWithinYear(d, leap));
+    return t == kEmptyTime ? 1 : positionOf(t).date();
 }
 
-int64_t QZDateTime::MsFromTime(int64_t t) { return t == kEmptyTime ? 0 : floorMod(t, kMsPerSecond); }
+int64_t QZDateTime::MsFromTime(int64_t t) {
+    return t == kEmptyTime ? 0 : floorMod(t, kMsPerSecond);
+}
 
-int64_t QZDateTime::DaysInYear(int64_t year) { return isLeapYear(year) ? 366 : 365; }
+int64_t QZDateTime::DaysInYear(int64_t year) {
+    return isLeapYear(year) ? 366 : 365;
+}
 
 int32_t QZDateTime::getMonthLength(int32_t year, int32_t month) {
     static constexpr int32_t kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -416,4 +473,6 @@ int32_t QZDateTime::getMonthLength(int32_t year, int32_t month) {
     return kLengths[month] + (month == 1 && isLeapYear(year) ? 1 : 0);
 }
 
-int32_t QZDateTime::getDecadeFromYear(int32_t year) { return year == -1 ? -1 : year / 10 * 10; }
+int32_t QZDateTime::getDecadeFromYear(int32_t year) {
+    return year == -1 ? -1 : year / 10 * 10;
+}

@@ -20,9 +20,13 @@ struct Fields {
           second(tm.tm_sec) {}
 };
 
-std::string fromBuffer(const char* buffer, int length) { return length > 0 ? std::string(buffer, length) : ""; }
+std::string fromBuffer(const char* buffer, int length) {
+    return length > 0 ? std::string(buffer, length) : "";
+}
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The number at `pos` as atoi reads it (blanks, sign, digits up to the first other byte; 0 without digits), with
 // values beyond 32 bits saturated instead of undefined.
@@ -93,13 +97,15 @@ std::string QZDateTime::toLocalISOString() const {
                                     f.hour, f.minute, f.second, static_cast<int>(MsFromTime(time))));
 }
 
-std::string QZDateTime::toUtcISOString() const { return toLocalISOString() + "Z"; }
+std::string QZDateTime::toUtcISOString() const {
+    return toLocalISOString() + "Z";
+}
 
 std::string QZDateTime::toFileNameString(TimeZoneOffset kind) const {
     Fields f(toStructTM(kind));
     char buffer[96];
-    return fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, "%04d%02d%02d_%02d%02d%02d", f.year, f.month,
-                                            f.day, f.hour, f.minute, f.second));
+    return fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, "%04d%02d%02d_%02d%02d%02d", f.year, f.month, f.day,
+                                            f.hour, f.minute, f.second));
 }
 
 std::string QZDateTime::toLongTimeString(TimeZoneOffset kind, bool withDate) const {
@@ -112,15 +118,15 @@ std::string QZDateTime::toLongTimeString(TimeZoneOffset kind, bool withDate) con
     return fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, "%04lld/%02lld/%02lld %02d:%02d:%02d.%03d",
                                             static_cast<long long>(YearFromTime(v.time)),
                                             static_cast<long long>(MonthFromTime(v.time) + 1),
-                                            static_cast<long long>(DateFromTime(v.time)), v.getHours(),
-                                            v.getMinutes(), v.getSeconds(), ms));
+                                            static_cast<long long>(DateFromTime(v.time)), v.getHours(), v.getMinutes(),
+                                            v.getSeconds(), ms));
 }
 
 std::string QZDateTime::toTimeString(TimeZoneOffset kind) const {
     QZDateTime v = fromUnixEpochMS(adjustedTime(kind), 0);
     char buffer[64];
-    return fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", v.getHours(), v.getMinutes(),
-                                            v.getSeconds()));
+    return fromBuffer(
+        buffer, std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", v.getHours(), v.getMinutes(), v.getSeconds()));
 }
 
 // ---- Parsers ----

@@ -1,5 +1,5 @@
-#include "QZDateTestSupport.h"
 #include "QZDateTime.h"
+#include "QZDateTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -15,7 +15,9 @@ constexpr int64_t kDay = QZDateTime::kMsPerDay;
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 
-QZDateTime at(int64_t ms, int32_t adjustment = 0) { return QZDateTime::fromUnixEpochMS(ms, adjustment); }
+QZDateTime at(int64_t ms, int32_t adjustment = 0) {
+    return QZDateTime::fromUnixEpochMS(ms, adjustment);
+}
 
 // The ECMAScript year search as written, the reference for the closed form.
 int64_t timeFromYear(int64_t y) {
@@ -117,15 +119,16 @@ TEST(QZDateTime, MakeDayCarriesMonthsAndDays) {
         {1970, 0, 1, 0},
         {1970, 0, 0, -1},
         {1969, 11, 31, -1},
-        {2000, 2, 1, civilMs(2000, 3, 1) / kDay},   // 2000 is a leap year
-        {1900, 2, 1, civilMs(1900, 3, 1) / kDay},   // 1900 is not
-        {0, 2, 1, civilMs(0, 3, 1) / kDay},         // year 0 is
+        {2000, 2, 1, civilMs(2000, 3, 1) / kDay}, // 2000 is a leap year
+        {1900, 2, 1, civilMs(1900, 3, 1) / kDay}, // 1900 is not
+        {0, 2, 1, civilMs(0, 3, 1) / kDay},       // year 0 is
         {-1, 0, 1, civilMs(-1, 1, 1) / kDay},
         {-110, 5, 15, civilMs(-110, 6, 15) / kDay}, // first year of the exact range
         {9999, 11, 31, civilMs(9999, 12, 31) / kDay},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(QZDateTime::MakeDay(c.year, c.month, c.date), c.expected) << c.year << "-" << c.month << "-" << c.date;
+        EXPECT_EQ(QZDateTime::MakeDay(c.year, c.month, c.date), c.expected)
+            << c.year << "-" << c.month << "-" << c.date;
 
     for (int64_t year = -110; year <= 9999; ++year)
         for (unsigned month = 1; month <= 12; month += 11)
@@ -152,7 +155,8 @@ TEST(QZDateTime, MakeDayOutsideTheCalendarRangeGivesZeroWithoutOverflow) {
         {2020, 0, kMax, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(QZDateTime::MakeDay(c.year, c.month, c.date), c.expected) << c.year << "-" << c.month << "-" << c.date;
+        EXPECT_EQ(QZDateTime::MakeDay(c.year, c.month, c.date), c.expected)
+            << c.year << "-" << c.month << "-" << c.date;
 }
 
 TEST(QZDateTime, YearFromTimeMatchesTheYearSearchIncludingItsClampedEnds) {
@@ -298,8 +302,8 @@ TEST(QZDateTime, SettersReplaceOnePartAndCarry) {
 TEST(QZDateTime, SmallCalendarHelpers) {
     struct MonthCase {
         int32_t year, month, length;
-    } months[] = {{2024, 1, 29}, {2023, 1, 28}, {1900, 1, 28}, {2000, 1, 29}, {-4, 1, 29}, {2023, 0, 31},
-                  {2023, 3, 30}, {2023, 11, 31}, {2023, 12, -1}, {2023, -1, -1}};
+    } months[] = {{2024, 1, 29}, {2023, 1, 28}, {1900, 1, 28},  {2000, 1, 29},  {-4, 1, 29},
+                  {2023, 0, 31}, {2023, 3, 30}, {2023, 11, 31}, {2023, 12, -1}, {2023, -1, -1}};
     for (const MonthCase& c : months)
         EXPECT_EQ(QZDateTime::getMonthLength(c.year, c.month), c.length) << c.year << "/" << c.month;
     EXPECT_EQ(QZDateTime::DaysInYear(2000), 366);

@@ -14,7 +14,9 @@ namespace {
 
 constexpr int64_t kEmpty = QZDateTime::kEmptyTime;
 
-QZDateTime at(int64_t ms, int32_t adjustment = 0) { return QZDateTime::fromUnixEpochMS(ms, adjustment); }
+QZDateTime at(int64_t ms, int32_t adjustment = 0) {
+    return QZDateTime::fromUnixEpochMS(ms, adjustment);
+}
 
 // Parses a copy that ends exactly at its terminator, so that the sanitizer sees any read past it.
 QZDateTime parseIso(const char* text) {
@@ -175,8 +177,7 @@ TEST_P(QZDateTimeTextInZone, LogFormsApplyTheKindFillingTheAdjustment) {
     EXPECT_EQ(at(instant, QZDateTime::kUnsetTZA).toTimeString(TZ::None), "10:00:00");
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, QZDateTimeTextInZone, ::testing::ValuesIn(QZTest::kTestZones),
-                         QZTest::zoneTestName);
+INSTANTIATE_TEST_SUITE_P(Zones, QZDateTimeTextInZone, ::testing::ValuesIn(QZTest::kTestZones), QZTest::zoneTestName);
 
 TEST(QZDateTimeText, OutputForms) {
     QZDateTime v = at(civilMs(2019, 12, 31, 23, 59, 59));

@@ -1,5 +1,5 @@
-#include "QZDateTestSupport.h"
 #include "QZPlatformDate.h"
+#include "QZDateTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,9 @@ using std::chrono::system_clock;
 
 namespace {
 
-system_clock::time_point instant(int64_t ms) { return system_clock::time_point(milliseconds(ms)); }
+system_clock::time_point instant(int64_t ms) {
+    return system_clock::time_point(milliseconds(ms));
+}
 
 } // namespace
 
@@ -66,5 +68,4 @@ TEST_P(QZPlatformDateInZone, NoZoneNameMeansTheProcessZone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, QZPlatformDateInZone, ::testing::ValuesIn(QZTest::kTestZones),
-                         QZTest::zoneTestName);
+INSTANTIATE_TEST_SUITE_P(Zones, QZPlatformDateInZone, ::testing::ValuesIn(QZTest::kTestZones), QZTest::zoneTestName);
