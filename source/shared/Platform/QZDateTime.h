@@ -61,7 +61,8 @@ public:
     // and may normalise `*tm` in place). Empty for a null `tm`.
     static QZDateTime fromStructTMLocaltime(struct tm* tm, int64_t milliseconds);
     // `tm`'s fields read as kind says: None gives the neutral value of the fields, ToUtc the UTC instant of the
-    // fields read as local time, ToLocal the fields read as UTC moved to local wall clock. Empty for a null `tm`.
+    // fields read as local time, ToLocal the fields read as UTC moved to local wall clock. None and ToLocal keep the
+    // fields also where the local zone skips that wall clock. localTZA: the local offset there. Empty for a null `tm`.
     static QZDateTime fromStructTM(TimeZoneOffset kind, struct tm* tm, int64_t milliseconds);
     // The first (end false) or last (end true) moment of the period the fields describe; -1 marks a field as not
     // given. A neutral value.
