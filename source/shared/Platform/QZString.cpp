@@ -156,8 +156,9 @@ QZString QZString::AppendLines(const std::vector<QZString>& items, size_t lineFe
 std::string QZString::translate() const {
     if (!key_)
         return text_;
-    const std::locale& locale = QZLocale::instance().current()->translation;
-    return context_ ? boost::locale::pgettext(context_, key_, locale) : boost::locale::gettext(key_, locale);
+    auto state = QZLocale::instance().current(); // keeps the locale alive while it is used
+    return context_ ? boost::locale::pgettext(context_, key_, state->translation)
+                    : boost::locale::gettext(key_, state->translation);
 }
 
 std::string QZString::translate(const char* key) {
