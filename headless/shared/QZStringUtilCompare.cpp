@@ -16,12 +16,21 @@ namespace QZStringUtil {
 namespace {
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// `text` when it is well-formed UTF-8, else its repaired copy kept in `repaired`.
+const std::string& wellFormed(const std::string& text, std::string& repaired) {
+    if (Utf8::isValid(text))
+        return text;
+    repaired = Utf8::encode(Utf8::decode(text));
+    return repaired;
+}
 } // namespace
 
 int compare(const std::string& a, const std::string& b, CollateLevel level) {
     const std::locale locale = Locales::collation();
     const auto& collator = std::use_facet<boost::locale::collator<char>>(locale);
-    return collator.compare(level, Utf8::sanitize(a), Utf8::sanitize(b));
+    std::string repairedA, repairedB;
+    return collator.compare(level, wellFormed(a, repairedA), wellFormed(b, repairedB));
 }
 
 int compareIgnoreCase(const std::string& a, const std::string& b) {

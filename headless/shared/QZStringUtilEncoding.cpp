@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace QZStringUtil {
 
@@ -192,6 +193,8 @@ std::vector<unsigned char> toSha256(const std::string& text) {
 
 std::vector<unsigned char> toHMACsha256(std::vector<unsigned char> key, const std::string& text) {
     static const unsigned char noKey = 0;
+    if (key.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+        return {};
     std::vector<unsigned char> digest(32);
     unsigned int length = 0;
     if (!HMAC(EVP_sha256(), key.empty() ? &noKey : key.data(), static_cast<int>(key.size()),

@@ -45,9 +45,9 @@ std::string blobToHexString(std::pair<unsigned char*, unsigned int> bytes);
 // byte always counts as listed.
 std::string escapeChars(const std::string& text, const char* escaped);
 
-// SHA-256 digest (32 bytes) of the bytes of `text`.
+// SHA-256 digest (32 bytes) of the bytes of `text`; empty when OpenSSL fails.
 std::vector<unsigned char> toSha256(const std::string& text);
-// HMAC-SHA-256 (32 bytes) of the bytes of `text` under `key`.
+// HMAC-SHA-256 (32 bytes) of the bytes of `text` under `key`; empty when OpenSSL fails or the key is too long.
 std::vector<unsigned char> toHMACsha256(std::vector<unsigned char> key, const std::string& text);
 
 } // namespace QZStringUtil

@@ -2,26 +2,10 @@
 #include "QZStringUtilUtf8.h"
 
 #include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
-#include <algorithm>
 #include <cstdint>
 
 namespace QZStringUtil::Utf8 {
-
-int32_t next(std::string_view text, size_t& i) {
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    const size_t size = text.size();
-    if (s[i] < 0x80)
-        return s[i++];
-    // ICU's macros index with 32 bits; a sequence is at most four bytes, so decode within a window of four.
-    const auto window = static_cast<int32_t>(std::min<size_t>(size - i, U8_MAX_LENGTH));
-    int32_t used = 0;
-    UChar32 c;
-    U8_NEXT(s + i, used, window, c);
-    i += static_cast<size_t>(used);
-    return c;
-}
 
 bool isValid(std::string_view text) {
     for (size_t i = 0; i < text.size();)

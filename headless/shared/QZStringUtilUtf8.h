@@ -3,6 +3,9 @@
 // above U+10FFFF) decodes to one U+FFFD per maximal ill-formed subsequence. Not part of the public interface.
 #pragma once
 
+#include <unicode/utf8.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +17,18 @@ inline constexpr char32_t kReplacement = 0xFFFD;
 
 // Decodes the character at byte `i` of `text` (i < size) and moves `i` past it: the code point, or -1 for a
 // broken piece, which `i` is moved past as a whole.
-int32_t next(std::string_view text, size_t& i);
+inline int32_t next(std::string_view text, size_t& i) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    if (s[i] < 0x80)
+        return s[i++];
+    // ICU's macros index with 32 bits; a sequence is at most four bytes, so decode within a window of four.
+    const auto window = static_cast<int32_t>(std::min<size_t>(text.size() - i, U8_MAX_LENGTH));
+    int32_t used = 0;
+    UChar32 c;
+    U8_NEXT(s + i, used, window, c);
+    i += static_cast<size_t>(used);
+    return c;
+}
 // True when `text` is well-formed UTF-8.
 bool isValid(std::string_view text);
 // The code points of `text`.

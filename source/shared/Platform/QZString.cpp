@@ -156,7 +156,8 @@ QZString QZString::AppendLines(const std::vector<QZString>& items, size_t lineFe
 std::string QZString::translate() const {
     if (!key_)
         return text_;
-    const std::locale& locale = QZLocale::instance().current()->translation;
+    const auto state = QZLocale::instance().current(); // keeps the locale alive while another thread may replace it
+    const std::locale& locale = state->translation;
     return context_ ? boost::locale::pgettext(context_, key_, locale) : boost::locale::gettext(key_, locale);
 }
 
