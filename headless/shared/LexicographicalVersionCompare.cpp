@@ -20,8 +20,7 @@ void readComponents(const std::string& text, std::vector<int>& components) {
 }
 } // namespace
 
-LexicographicalVersionCompare::LexicographicalVersionCompare(std::string first, std::string second,
-                                                             int componentCount)
+LexicographicalVersionCompare::LexicographicalVersionCompare(std::string first, std::string second, int componentCount)
     : componentCount_(std::max(componentCount, 0)), first_(std::move(first)), second_(std::move(second)),
       firstComponents_(static_cast<size_t>(componentCount_), 0),
       secondComponents_(static_cast<size_t>(componentCount_), 0) {}

@@ -6,13 +6,15 @@
 
 namespace QZJsonUtil {
 
-template <> Json::Value cast<unsigned long>(unsigned long value) { return Json::Value(Json::UInt64(value)); }
+template <> Json::Value cast<unsigned long>(unsigned long value) {
+    return Json::Value(Json::UInt64(value));
+}
 
 Json::Value cast(std::chrono::nanoseconds duration) {
     using namespace std::chrono;
     if (duration.count() > 9'999'999'999)
-        return Json::Value(QZString::Format("{1}s", static_cast<long long>(duration_cast<seconds>(duration).count()))
-                               .translate());
+        return Json::Value(
+            QZString::Format("{1}s", static_cast<long long>(duration_cast<seconds>(duration).count())).translate());
     return Json::Value(
         QZString::Format("{1}ms", static_cast<long long>(duration_cast<milliseconds>(duration).count())).translate());
 }

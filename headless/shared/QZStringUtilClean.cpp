@@ -34,22 +34,33 @@ std::string escapeToHtmlString(const std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
 }
 
-std::string removeQuotes(const std::string& text) { return boost::algorithm::erase_all_copy(text, "\""); }
+std::string removeQuotes(const std::string& text) {
+    return boost::algorithm::erase_all_copy(text, "\"");
+}
 
 std::string removeCrLf(const std::string& text) {
     return removeIf(text, [](char c) { return c == '\r' || c == '\n'; });
 }
 
-std::string removeWhiteSpace(const std::string& text) { return removeIf(text, isWhiteSpace); }
+std::string removeWhiteSpace(const std::string& text) {
+    return removeIf(text, isWhiteSpace);
+}
 
 std::string removeSpaces(const std::string& text) {
     std::string out;
@@ -67,8 +78,7 @@ std::string stripNonAlphaNumeric(const std::string& text) {
     return removeIf(text, [](char c) { return !isAsciiAlphaNumeric(c); });
 }
 
-std::string replace(const std::string& text, const std::string& search, const std::string& replacement,
-                    bool onePass) {
+std::string replace(const std::string& text, const std::string& search, const std::string& replacement, bool onePass) {
     if (search.empty())
         return text;
     if (onePass || replacement.find(search) != std::string::npos)

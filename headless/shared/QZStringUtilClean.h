@@ -23,8 +23,7 @@ std::string stripNonAlphaNumeric(const std::string& text);
 // inserted replacements are never searched again. Without it replacing repeats until `search` no longer occurs
 // ("  " by " " makes every run of spaces one space); a replacement that contains `search` could never finish
 // that way and is then done in one pass. An empty `search` leaves the text unchanged.
-std::string replace(const std::string& text, const std::string& search, const std::string& replacement,
-                    bool onePass);
+std::string replace(const std::string& text, const std::string& search, const std::string& replacement, bool onePass);
 
 // Only A to Z and a to z change; every other byte, UTF-8 included, stays.
 std::string toLower(std::string text);

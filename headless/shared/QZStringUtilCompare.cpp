@@ -14,8 +14,12 @@
 namespace QZStringUtil {
 
 namespace {
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // `text` when it is well-formed UTF-8, else its repaired copy kept in `repaired`.
 const std::string& wellFormed(const std::string& text, std::string& repaired) {
@@ -37,9 +41,13 @@ int compareIgnoreCase(const std::string& a, const std::string& b) {
     return compare(a, b, boost::locale::collator_base::primary);
 }
 
-bool lessThanIgnoreCase(const std::string& a, const std::string& b) { return compareIgnoreCase(a, b) < 0; }
+bool lessThanIgnoreCase(const std::string& a, const std::string& b) {
+    return compareIgnoreCase(a, b) < 0;
+}
 
-bool contains(const std::string& text, char c) { return text.find(c) != std::string::npos; }
+bool contains(const std::string& text, char c) {
+    return text.find(c) != std::string::npos;
+}
 
 bool containsIgnoreCase(const std::string& text, const std::string& needle) {
     return boost::algorithm::icontains(text, needle, std::locale::classic());
@@ -48,14 +56,17 @@ bool containsIgnoreCase(const std::string& text, const std::string& needle) {
 bool containsFastIgnoreCaseSearchIsLowerCased(const std::string& text, const std::string& needle) {
     if (text.empty())
         return false;
-    return std::search(text.begin(), text.end(), needle.begin(), needle.end(), [](char t, char n) {
-               return n == t || n == asciiLower(t);
-           }) != text.end();
+    return std::search(text.begin(), text.end(), needle.begin(), needle.end(),
+                       [](char t, char n) { return n == t || n == asciiLower(t); }) != text.end();
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.starts_with(prefix); }
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.starts_with(prefix);
+}
 
-bool endsWith(const std::string& text, const std::string& suffix) { return text.ends_with(suffix); }
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.ends_with(suffix);
+}
 
 std::string soundex(const std::string& word) {
     static constexpr char digits[] = "01230120022455012623010202";
@@ -88,7 +99,9 @@ bool stringAreEqualIgnoreCase(std::string_view a, std::string_view b) {
     return boost::algorithm::iequals(a, b, std::locale::classic());
 }
 
-int stringCompareIgnoreCase(const char* a, const char* b) { return a && b ? strcasecmp(a, b) : 0; }
+int stringCompareIgnoreCase(const char* a, const char* b) {
+    return a && b ? strcasecmp(a, b) : 0;
+}
 
 bool stringEndsWith(const char* text, const char* suffix, bool ignoreCase) {
     if (!text || !suffix || !*text || !*suffix)

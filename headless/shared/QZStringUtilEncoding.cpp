@@ -42,7 +42,9 @@ template <typename UnitAt> std::string utf16ToUtf8(size_t count, UnitAt unitAt) 
     return out;
 }
 
-uint16_t swapBytes(uint16_t unit) { return static_cast<uint16_t>((unit << 8) | (unit >> 8)); }
+uint16_t swapBytes(uint16_t unit) {
+    return static_cast<uint16_t>((unit << 8) | (unit >> 8));
+}
 
 // The UTF-8 of the units after the mode's byte-order handling, without trailing NULs.
 template <typename UnitAt> std::string fromUtf16Units(size_t count, UnitAt unitAt, Utf16Mode mode) {
@@ -80,7 +82,8 @@ int hexDigitValue(char c) {
 } // namespace
 
 std::string fromUtf16(const std::u16string_view& units, Utf16Mode mode) {
-    return fromUtf16Units(units.size(), [&](size_t i) { return static_cast<uint16_t>(units[i]); }, mode);
+    return fromUtf16Units(
+        units.size(), [&](size_t i) { return static_cast<uint16_t>(units[i]); }, mode);
 }
 
 std::string fromUtf16(const std::vector<unsigned char>& bytes, Utf16Mode mode) {

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iomanip>
@@ -17,15 +17,25 @@
 
 namespace QZStringUtil {
 
-std::string intToString(int value) { return std::to_string(value); }
+std::string intToString(int value) {
+    return std::to_string(value);
+}
 
-std::string uintToString(unsigned int value) { return std::to_string(value); }
+std::string uintToString(unsigned int value) {
+    return std::to_string(value);
+}
 
-std::string uint64ToString(unsigned long long value) { return std::to_string(value); }
+std::string uint64ToString(unsigned long long value) {
+    return std::to_string(value);
+}
 
-std::string toHexString32(unsigned int value) { return stringFormat("0x%08x", value); }
+std::string toHexString32(unsigned int value) {
+    return stringFormat("0x%08x", value);
+}
 
-std::string toHexString64(unsigned long long value) { return stringFormat("0x%016llx", value); }
+std::string toHexString64(unsigned long long value) {
+    return stringFormat("0x%016llx", value);
+}
 
 std::string pointerToHexString(void* pointer) {
     return toHexString64(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(pointer)));
@@ -54,7 +64,9 @@ std::string floatToString(float value, int maxDecimals, int minDecimals) {
     return text;
 }
 
-std::string fileSizeToString(unsigned long long bytes) { return bytesToReadableFormat(bytes); }
+std::string fileSizeToString(unsigned long long bytes) {
+    return bytesToReadableFormat(bytes);
+}
 
 namespace {
 std::string formatList(const char* format, va_list arguments) {

@@ -149,7 +149,9 @@ std::vector<std::string> splitQuoted(const std::string& text, const char* separa
 }
 
 namespace detail {
-void writeElement(std::ostream& out, const QZFSPath& path) { out << path.path; }
+void writeElement(std::ostream& out, const QZFSPath& path) {
+    out << path.path;
+}
 } // namespace detail
 
 std::string implode(const std::vector<std::string>& items, char separator) {

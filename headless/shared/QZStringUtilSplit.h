@@ -17,7 +17,9 @@ class QZFSPath;
 namespace QZStringUtil {
 
 // True for the POSIX white-space bytes.
-inline bool isWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool isWhiteSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // ---- Splitting at one separator byte. Pieces are the stretches between separators, empty ones included; text
 // without the separator is one piece.
@@ -93,7 +95,9 @@ inline std::string trim(const std::string& text) {
 }
 
 // The moved text without leading and trailing white space.
-inline std::string trim(std::string&& text) { return std::move(trim(text)); }
+inline std::string trim(std::string&& text) {
+    return std::move(trim(text));
+}
 
 // In place: one copy of `token` removed from the start if there, then one from the end if there, then white space.
 inline std::string& trim(std::string& text, const std::string& token) {
@@ -114,7 +118,9 @@ inline std::string& trimWhiteSpaceAndNull(std::string& text) {
 // ---- Joining: the separator goes between elements; an empty container gives an empty text.
 
 namespace detail {
-template <typename T> void writeElement(std::ostream& out, const T& value) { out << value; }
+template <typename T> void writeElement(std::ostream& out, const T& value) {
+    out << value;
+}
 // Paths are written as their path text.
 void writeElement(std::ostream& out, const QZFSPath& path);
 } // namespace detail

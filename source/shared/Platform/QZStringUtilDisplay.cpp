@@ -13,14 +13,18 @@
 
 namespace QZStringUtil {
 
-std::string string_convert(const QZString& text) { return text.translate(); }
+std::string string_convert(const QZString& text) {
+    return text.translate();
+}
 
 std::vector<QZString> split(const QZString& text, char separator) {
     std::vector<std::string> pieces = split(text.translate(), separator);
     return std::vector<QZString>(std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
 }
 
-QZString trim(const QZString& text) { return QZString(trim(text.translate())); }
+QZString trim(const QZString& text) {
+    return QZString(trim(text.translate()));
+}
 
 QZString join(const std::vector<QZString>& items, const std::string& separator, bool skipEmpty) {
     std::vector<std::string> texts;
@@ -54,9 +58,13 @@ QZString padBack(const QZString& text, size_t width, char fill) {
     return count >= width ? text : QZString(text.translate() + std::string(width - count, fill));
 }
 
-std::wstring toWString(const QZString& text) { return toWString(text.translate()); }
+std::wstring toWString(const QZString& text) {
+    return toWString(text.translate());
+}
 
-template <typename T> T toNumber(const QZString& text, T fallback) { return toNumber(text.translate(), fallback); }
+template <typename T> T toNumber(const QZString& text, T fallback) {
+    return toNumber(text.translate(), fallback);
+}
 
 template float toNumber(const QZString&, float);
 template unsigned int toNumber(const QZString&, unsigned int);
@@ -78,7 +86,9 @@ QZString timeSince(std::chrono::steady_clock::time_point instant, std::chrono::s
                  : QZString::Format("t- {1}s", count(duration_cast<seconds>(distance)));
 }
 
-QZString removeSpaces(const QZString& text) { return QZString(removeSpaces(text.translate())); }
+QZString removeSpaces(const QZString& text) {
+    return QZString(removeSpaces(text.translate()));
+}
 
 QZString append(const QZString& first, const QZString& second) {
     return QZString(first.translate() + second.translate());

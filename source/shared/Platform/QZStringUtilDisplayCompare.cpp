@@ -103,9 +103,13 @@ bool containsIgnoreCase(const QZString& text, const QZString& needle) {
     return containsIgnoreCase(text.translate(), needle.translate());
 }
 
-bool startsWith(const QZString& text, const std::string& prefix) { return startsWith(text.translate(), prefix); }
+bool startsWith(const QZString& text, const std::string& prefix) {
+    return startsWith(text.translate(), prefix);
+}
 
-bool endsWith(const QZString& text, const std::string& suffix) { return endsWith(text.translate(), suffix); }
+bool endsWith(const QZString& text, const std::string& suffix) {
+    return endsWith(text.translate(), suffix);
+}
 
 double getTokenizedDistance(const QZString& lhs, const QZString& rhs) {
     const std::string a = toUpper(lhs.translate()), b = toUpper(rhs.translate());

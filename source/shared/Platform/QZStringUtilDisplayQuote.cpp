@@ -12,8 +12,12 @@ namespace {
 
 constexpr char32_t kBackslash = U'\\';
 
-bool isDoubleQuote(char32_t c) { return c == U'"' || (c >= 0x201C && c <= 0x201F); }
-bool isSingleQuote(char32_t c) { return c == U'\'' || (c >= 0x2018 && c <= 0x201B); }
+bool isDoubleQuote(char32_t c) {
+    return c == U'"' || (c >= 0x201C && c <= 0x201F);
+}
+bool isSingleQuote(char32_t c) {
+    return c == U'\'' || (c >= 0x2018 && c <= 0x201B);
+}
 
 // Drops one unescaped quote of the kind at each end, resolves backslash escapes and makes inner typographic
 // quotes of the kind `straight`.
@@ -89,8 +93,12 @@ QZString replaceUnescaped(const QZString& text, const std::vector<unsigned int>&
     return changed ? QZString(Utf8::encode(out)) : text;
 }
 
-QZString getUnquotedString(const std::string& text) { return unquote(text, isDoubleQuote, U'"'); }
+QZString getUnquotedString(const std::string& text) {
+    return unquote(text, isDoubleQuote, U'"');
+}
 
-QZString getSingleUnquotedString(const std::string& text) { return unquote(text, isSingleQuote, U'\''); }
+QZString getSingleUnquotedString(const std::string& text) {
+    return unquote(text, isSingleQuote, U'\'');
+}
 
 } // namespace QZStringUtil

@@ -17,8 +17,12 @@ std::locale orNeutral(std::locale locale) {
 }
 } // namespace
 
-std::locale collation() { return orNeutral(QZString::collationLocale()); }
+std::locale collation() {
+    return orNeutral(QZString::collationLocale());
+}
 
-std::locale translation() { return orNeutral(QZString::locale()); }
+std::locale translation() {
+    return orNeutral(QZString::locale());
+}
 
 } // namespace QZStringUtil::Locales

@@ -14,8 +14,9 @@ TEST(QZJsonUtil, CastsToJson) {
         const char* text;
     };
     const Case durations[] = {
-        {seconds(10), "10s"},           {milliseconds(9500), "9500ms"}, {milliseconds(-3), "-3ms"},
-        {nanoseconds(9'999'999'999), "9999ms"}, {milliseconds(12700), "12s"},    {hours(1000), "3600000s"},
+        {seconds(10), "10s"},         {milliseconds(9500), "9500ms"},
+        {milliseconds(-3), "-3ms"},   {nanoseconds(9'999'999'999), "9999ms"},
+        {milliseconds(12700), "12s"}, {hours(1000), "3600000s"},
     };
     for (const Case& c : durations) {
         const Json::Value value = QZJsonUtil::cast(c.duration);

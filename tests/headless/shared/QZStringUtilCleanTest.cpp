@@ -71,10 +71,7 @@ TEST(QZStringUtilClean, UnicodeCaseMapping) {
         EXPECT_EQ(toUpperFirstLetter(c.text), c.result) << c.text;
 
     const Case pascal[] = {
-        {"hello WORLD  x", "Hello World  X"},
-        {"\tab\ncD", "\tAb\nCd"},
-        {"élan VITAL", "élan Vital"},
-        {"", ""},
+        {"hello WORLD  x", "Hello World  X"}, {"\tab\ncD", "\tAb\nCd"}, {"élan VITAL", "élan Vital"}, {"", ""},
         {"a\xFF", "A\xEF\xBF\xBD"},
     };
     for (const Case& c : pascal)

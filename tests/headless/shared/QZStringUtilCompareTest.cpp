@@ -1,6 +1,6 @@
+#include "QZStringUtilCompare.h"
 #include "QZFSPath.h"
 #include "QZString.h"
-#include "QZStringUtilCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +27,10 @@ TEST_F(QZStringUtilCompare, CollationStrengths) {
         int sign;
     };
     const Case cases[] = {
-        {"Café", "cafe", Level::primary, 0},   {"Café", "cafe", Level::secondary, 1},
-        {"a", "A", Level::secondary, 0},       {"a", "A", Level::tertiary, -1},
+        {"Café", "cafe", Level::primary, 0},     {"Café", "cafe", Level::secondary, 1},
+        {"a", "A", Level::secondary, 0},         {"a", "A", Level::tertiary, -1},
         {"apple", "Banana", Level::primary, -1}, {"zebra", "Äpfel", Level::primary, 1},
-        {"", "", Level::identical, 0},         {"", "a", Level::primary, -1},
+        {"", "", Level::identical, 0},           {"", "a", Level::primary, -1},
     };
     for (const Case& c : cases) {
         const int result = compare(c.a, c.b, c.level);
@@ -71,9 +71,9 @@ TEST_F(QZStringUtilCompare, ContainmentAndAffixes) {
         bool found;
     };
     const Case fast[] = {
-        {"Hello", "ell", true}, {"Hello", "ELL", false}, {"", "", false},       {"x", "", true},
-        {"HELLO", "hello", true}, {"", "a", false},      {"abc", "abcd", false}, {"abc", "Bc", false},
-        {"aBc", "Bc", true}, {"ABC", "Bc", true},
+        {"Hello", "ell", true},   {"Hello", "ELL", false}, {"", "", false},        {"x", "", true},
+        {"HELLO", "hello", true}, {"", "a", false},        {"abc", "abcd", false}, {"abc", "Bc", false},
+        {"aBc", "Bc", true},      {"ABC", "Bc", true},
     };
     for (const Case& c : fast)
         EXPECT_EQ(containsFastIgnoreCaseSearchIsLowerCased(c.text, c.needle), c.found) << c.text << " / " << c.needle;
@@ -121,9 +121,18 @@ TEST_F(QZStringUtilCompare, SoundCodes) {
         const char* code;
     };
     const Case cases[] = {
-        {"Robert", "R163"}, {"Rupert", "R163"}, {"Pfister", "P123"}, {"Tymczak", "T520"}, {"A", "A000"},
-        {"1abc", "1200"},   {"", ""},           {"ashcraft", "A261"}, {"lee", "L000"},    {"Jackson", "J250"},
-        {"o'hara", "O600"}, {"Washington", "W252"},
+        {"Robert", "R163"},
+        {"Rupert", "R163"},
+        {"Pfister", "P123"},
+        {"Tymczak", "T520"},
+        {"A", "A000"},
+        {"1abc", "1200"},
+        {"", ""},
+        {"ashcraft", "A261"},
+        {"lee", "L000"},
+        {"Jackson", "J250"},
+        {"o'hara", "O600"},
+        {"Washington", "W252"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(soundex(c.word), c.code) << c.word;

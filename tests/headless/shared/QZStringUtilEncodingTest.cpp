@@ -32,7 +32,9 @@ TEST(QZStringUtilEncoding, Utf16ToUtf8) {
         {"pairs with the adjacent lead", {0xD800, 0xD83D, 0xDE00}, Utf16Mode::LittleEndian, kFFFD + kGrin},
         {"trailing NULs", {0x0041, 0, 0}, Utf16Mode::LittleEndian, "A"},
         {"inner NUL kept", {0x0041, 0, 0x0042}, Utf16Mode::LittleEndian, std::string("A\0B", 3)},
-        {"mark converted", u"\uFEFFA", Utf16Mode::LittleEndian, "\xEF\xBB\xBF" "A"},
+        {"mark converted", u"\uFEFFA", Utf16Mode::LittleEndian,
+         "\xEF\xBB\xBF"
+         "A"},
         {"big endian", {0x4100, 0xE900}, Utf16Mode::BigEndian, "A\xC3\xA9"},
         {"empty", u"", Utf16Mode::LittleEndian, ""},
         {"three-byte form", {0x20AC}, Utf16Mode::LittleEndian, "\xE2\x82\xAC"},
@@ -82,7 +84,10 @@ TEST(QZStringUtilEncoding, Utf8ToWideNeverAcceptsBrokenForms) {
         {"over-long three bytes", "\xE0\x80\xAF", {wchar_t(0xFFFD), wchar_t(0xFFFD), wchar_t(0xFFFD)}},
         {"encoded surrogate", "\xED\xA0\x80", {wchar_t(0xFFFD), wchar_t(0xFFFD), wchar_t(0xFFFD)}},
         {"above U+10FFFF", "\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
-        {"F8 lead", "\xF8\x88\x80\x80\x80" "a", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, L'a'}},
+        {"F8 lead",
+         "\xF8\x88\x80\x80\x80"
+         "a",
+         {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, L'a'}},
         {"truncated at end", "ab\xE2\x82", {L'a', L'b', wchar_t(0xFFFD)}},
         {"mixed", "a\xC3\xA9\xE2\x82\xAC", {L'a', wchar_t(0xE9), wchar_t(0x20AC)}},
         {"NUL", std::string("a\0b", 3), {L'a', L'\0', L'b'}},

@@ -52,8 +52,8 @@ TEST(QZStringUtilNumber, NegativeZeroCleanup) {
     struct Case {
         std::string text, cleaned;
     };
-    const Case cases[] = {{"-0", "0"},         {"-0.00", "0.00"}, {"-.0", ".0"}, {"-0.01", "-0.01"},
-                          {"-", "-"},          {"0", "0"},        {"", ""},     {"--", "-"}};
+    const Case cases[] = {{"-0", "0"}, {"-0.00", "0.00"}, {"-.0", ".0"}, {"-0.01", "-0.01"},
+                          {"-", "-"},  {"0", "0"},        {"", ""},      {"--", "-"}};
     for (const Case& c : cases) {
         std::string text = c.text;
         cleanupUpNegativeZeroFormatting(text);

@@ -1,5 +1,5 @@
-#include "QZFSPath.h"
 #include "QZStringUtilSplit.h"
+#include "QZFSPath.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,7 @@ TEST(QZStringUtilSplit, OneSeparatorKeepsEveryStretch) {
         Pieces pieces;
     };
     const Case cases[] = {
-        {"", {""}},           {"a", {"a"}},           {"a,", {"a", ""}},
-        {",a", {"", "a"}},    {"a,,b", {"a", "", "b"}}, {",", {"", ""}},
+        {"", {""}}, {"a", {"a"}}, {"a,", {"a", ""}}, {",a", {"", "a"}}, {"a,,b", {"a", "", "b"}}, {",", {"", ""}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(split(c.text, ','), c.pieces) << c.text;
@@ -76,12 +75,9 @@ TEST(QZStringUtilSplit, TrimmingWorksOnlyAtTheEnds) {
         std::string text, trimmed;
     };
     const Case cases[] = {
-        {"   ", ""},
-        {"\ta b\n", "a b"},
-        {" \v\f\rx\r ", "x"},
-        {"\xC2\xA0x", "\xC2\xA0x"}, // a UTF-8 no-break space is not white space
-        {"x", "x"},
-        {" ", ""},
+        {"   ", ""},          {"\ta b\n", "a b"},
+        {" \v\f\rx\r ", "x"}, {"\xC2\xA0x", "\xC2\xA0x"}, // a UTF-8 no-break space is not white space
+        {"x", "x"},           {" ", ""},
     };
     for (const Case& c : cases) {
         std::string inPlace = c.text;

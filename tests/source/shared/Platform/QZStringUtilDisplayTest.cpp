@@ -22,7 +22,9 @@ protected:
     static void german() { QZString::init("de_DE", kMessages); }
 };
 
-QZString plain(const char* text) { return QZString(std::string(text)); }
+QZString plain(const char* text) {
+    return QZString(std::string(text));
+}
 
 std::vector<std::string> texts(const std::vector<QZString>& items) {
     std::vector<std::string> out;
