@@ -59,7 +59,7 @@ std::string removeCrLf(const std::string& text) {
 }
 
 std::string removeWhiteSpace(const std::string& text) {
-    return removeIf(text, isWhiteSpace);
+    return removeIf(text, detail::isWhiteSpace);
 }
 
 std::string removeSpaces(const std::string& text) {
@@ -135,7 +135,7 @@ std::string toPascalCase(const std::string& text) {
     std::string out = Utf8::sanitize(text);
     bool wordStart = true;
     for (char& c : out) {
-        if (isWhiteSpace(c)) {
+        if (detail::isWhiteSpace(c)) {
             wordStart = true;
             continue;
         }

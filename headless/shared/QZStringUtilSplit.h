@@ -16,10 +16,12 @@ class QZFSPath;
 
 namespace QZStringUtil {
 
+namespace detail {
 // True for the POSIX white-space bytes.
 inline bool isWhiteSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
+} // namespace detail
 
 // ---- Splitting at one separator byte. Pieces are the stretches between separators, empty ones included; text
 // without the separator is one piece.
@@ -76,14 +78,14 @@ inline std::string& trim(std::string& text, const std::function<bool(int)>& stri
 
 // Removes leading and trailing white space in place; returns `text`.
 inline std::string& trim(std::string& text) {
-    if (text.empty() || (!isWhiteSpace(text.front()) && !isWhiteSpace(text.back())))
+    if (text.empty() || (!detail::isWhiteSpace(text.front()) && !detail::isWhiteSpace(text.back())))
         return text;
     size_t end = text.size();
-    while (end > 0 && isWhiteSpace(text[end - 1]))
+    while (end > 0 && detail::isWhiteSpace(text[end - 1]))
         --end;
     text.erase(end);
     size_t begin = 0;
-    while (begin < text.size() && isWhiteSpace(text[begin]))
+    while (begin < text.size() && detail::isWhiteSpace(text[begin]))
         ++begin;
     return text.erase(0, begin);
 }
@@ -112,7 +114,7 @@ inline std::string& trim(std::string& text, const std::string& token) {
 
 // In place: removes white space and NUL bytes at both ends.
 inline std::string& trimWhiteSpaceAndNull(std::string& text) {
-    return trim(text, [](int c) { return c == 0 || isWhiteSpace(static_cast<char>(c)); });
+    return trim(text, [](int c) { return c == 0 || detail::isWhiteSpace(static_cast<char>(c)); });
 }
 
 // ---- Joining: the separator goes between elements; an empty container gives an empty text.
