@@ -1,12 +1,11 @@
-// QZStringUtil: byte-level and Unicode string helpers shared by the whole program.
+// QZStringUtil: the free functions the whole program uses for everyday text handling. All text is UTF-8 in
+// std::string; byte-level helpers work in the POSIX locale; broken UTF-8 or UTF-16 decodes to U+FFFD.
+// This header gathers the families; include one family's header where only that is needed.
 #pragma once
 
-#include <string>
-
-namespace QZStringUtil {
-
-// UTF-8 of wide text whose elements are UTF-16 code units (code points above U+FFFF are accepted as such).
-// A surrogate pair gives one character; a lone surrogate half or a value above U+10FFFF gives U+FFFD.
-std::string fromWString(const std::wstring& text);
-
-} // namespace QZStringUtil
+#include "QZStringUtilClean.h"
+#include "QZStringUtilCompare.h"
+#include "QZStringUtilDisplay.h"
+#include "QZStringUtilEncoding.h"
+#include "QZStringUtilNumber.h"
+#include "QZStringUtilSplit.h"
