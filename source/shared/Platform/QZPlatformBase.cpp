@@ -46,6 +46,12 @@ bool QZPlatformBase::computeHash(const void* data, size_t length, unsigned char*
     return ok && finished;
 }
 
+int getPseudoThreadId() {
+    static std::atomic<int> next{2000};
+    thread_local int id = next.fetch_add(1);
+    return id;
+}
+
 } // namespace Platform
 
 std::string bytesToReadableFormat(unsigned long long bytes) {
