@@ -156,8 +156,10 @@ QZString QZString::AppendLines(const std::vector<QZString>& items, size_t lineFe
 std::string QZString::translate() const {
     if (!key_)
         return text_;
-    const std::locale& locale = QZLocale::instance().current()->translation;
-    return context_ ? boost::locale::pgettext(context_, key_, locale) : boost::locale::gettext(key_, locale);
+    // Hold the snapshot: another thread may replace the locale meanwhile.
+    const std::shared_ptr<const QZLocale::State> state = QZLocale::instance().current();
+    return context_ ? boost::locale::pgettext(context_, key_, state->translation)
+                    : boost::locale::gettext(key_, state->translation);
 }
 
 std::string QZString::translate(const char* key) {
