@@ -6,7 +6,7 @@
 #include "QuozelSystem.h"
 
 std::string System::getMachineNameString() {
-    return getMachineName().serialize(7);
+    return getMachineName().serialize(SerializationFlags(7));
 }
 
 System* System::get() {

@@ -1,12 +1,14 @@
 // Platform-neutral half of the platform service: registration, hashing, bug checks, readable sizes.
 #include "QZPlatformBase.h"
 
+#include "QZFileStream.h"
 #include "QZInstrumentationLog.h"
 #include "QZPreferences.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <new>
 
 namespace Platform {
 
@@ -44,6 +46,44 @@ bool QZPlatformBase::computeHash(const void* data, size_t length, unsigned char*
     }
     bool finished = sha1Finish(context, digest);
     return ok && finished;
+}
+
+bool QZPlatformBase::computeHashOfStream(QZFileStreamBase& stream, unsigned char* digest,
+                                         const std::atomic<bool>* cancelFlag) {
+    void* context = sha1Begin();
+    if (!context)
+        return false;
+    constexpr size_t chunk = 256 * 1024;
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[chunk]);
+    bool ok = buffer != nullptr;
+    while (ok) {
+        if (cancelFlag && cancelFlag->load(std::memory_order_relaxed)) {
+            ok = false;
+            break;
+        }
+        uint64_t got = 0;
+        ok = stream.read(buffer.get(), chunk, &got) && sha1AddData(context, buffer.get(), static_cast<unsigned>(got));
+        if (got == 0)
+            break;
+    }
+    bool finished = sha1Finish(context, digest);
+    return ok && finished;
+}
+
+std::unique_ptr<QZFileStreamBase> QZPlatformBase::openFileReaderStreamPtr(const QZFSPath& path, uint64_t offset,
+                                                                          bool shareFlag, bool* emptyOut,
+                                                                          bool readWhole, bool lockFlag) {
+    if (path.empty())
+        return nullptr;
+    auto stream = std::make_unique<QZFileStream>();
+    if (!stream->openFile(path, "r", offset))
+        return nullptr;
+    if (stream->getSize() == 0) {
+        if (emptyOut)
+            *emptyOut = true;
+        return nullptr;
+    }
+    return stream;
 }
 
 int getPseudoThreadId() {

@@ -4,10 +4,13 @@
 
 #include "QZFSPath.h"
 #include "QZFileInfo.h"
+#include "QZFileStreamBase.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 
 namespace QZPreferences {
@@ -36,6 +39,16 @@ public:
 
     // SHA-1 of `length` bytes into `digest` (20 bytes); false when the digest cannot be computed.
     bool computeHash(const void* data, size_t length, unsigned char* digest);
+    // SHA-1 of the stream's remaining content into `digest` (20 bytes), read in chunks of 256 KiB until a read
+    // delivers no bytes. False when the digest cannot start, the buffer cannot be allocated, a read or an add
+    // fails, or `cancelFlag` (may be null) is set before a read. The stream is left where the reads ended.
+    bool computeHashOfStream(QZFileStreamBase& stream, unsigned char* digest, const std::atomic<bool>* cancelFlag);
+
+    // Opens `path` for reading at `offset`; null when the path is empty or the file cannot be opened. An empty file
+    // gives null and sets `*emptyOut` (may be null). `shareFlag`, `readWhole` and `lockFlag` are accepted for the
+    // callers' sake; path locks and in-memory reading of small files are not done yet.
+    std::unique_ptr<QZFileStreamBase> openFileReaderStreamPtr(const QZFSPath& path, uint64_t offset, bool shareFlag,
+                                                              bool* emptyOut, bool readWhole, bool lockFlag);
 
     // Incremental SHA-1: begin returns a context or null; add and finish return false on failure.
     // finish releases the context whatever it returns.

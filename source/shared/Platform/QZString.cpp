@@ -156,8 +156,7 @@ QZString QZString::AppendLines(const std::vector<QZString>& items, size_t lineFe
 std::string QZString::translate() const {
     if (!key_)
         return text_;
-    // Hold the snapshot: another thread may replace the locale meanwhile.
-    const std::shared_ptr<const QZLocale::State> state = QZLocale::instance().current();
+    auto state = QZLocale::instance().current(); // keeps the locale alive while it is used
     return context_ ? boost::locale::pgettext(context_, key_, state->translation)
                     : boost::locale::gettext(key_, state->translation);
 }

@@ -3,6 +3,8 @@
 // placeholders ("{1}", "{1,num}") filled in the current locale.
 #pragma once
 
+#include "QZSerializationFlags.h"
+
 #include <boost/locale/format.hpp>
 
 #include <cstddef>
@@ -27,7 +29,7 @@ template <typename T> class Variable;
 class QZString {
 public:
     enum class Boundary { Bytes = 0, Characters = 1, Words = 2 };
-    using SerializationFlags = uint32_t;
+    using SerializationFlags = ::SerializationFlags;
 
     // Places typed arguments into a per-thread format object and renders it in the translation locale.
     struct FormatHelper {
@@ -112,7 +114,7 @@ public:
     // The translated text decomposed (NFKD) and lower-cased.
     std::string toNormalizedUTF8() const;
     // The form in which display strings are stored and sent: the translated text.
-    std::string serialize(SerializationFlags = 0) const { return translate(); }
+    std::string serialize(SerializationFlags = {}) const { return translate(); }
     std::string legacy() const { return translate(); }
 
     const char* id() const { return key_; }

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
 TEST(QZPlatformBase, BytesToReadableFormat) {
     struct Case {
         unsigned long long bytes;
@@ -40,4 +45,143 @@ TEST(QZPlatformBase, BugcheckLogsAndMarksTheCrashReport) {
     EXPECT_TRUE(prefs->uploadCatalogWithCrashReport.get());
     EXPECT_EQ(prefs->crashReportDescription.get(), "bad state");
     prefs->uploadCatalogWithCrashReport.set(false);
+}
+
+namespace {
+
+// A stream over bytes in memory that counts reads, can fail a read and can raise a cancel flag after a read.
+class ScriptedStream : public Platform::QZFileStreamBase {
+public:
+    explicit ScriptedStream(std::string bytes) : bytes_(std::move(bytes)) {}
+
+    uint64_t getSize() override { return bytes_.size(); }
+    bool read(void* buffer, uint64_t count, uint64_t* gotCount) override {
+        ++reads;
+        if (reads == failingRead)
+            return false;
+        uint64_t n = std::min<uint64_t>(count, bytes_.size() - position_);
+        memcpy(buffer, bytes_.data() + position_, n);
+        position_ += n;
+        *gotCount = n;
+        if (cancelAfterRead == reads)
+            cancel->store(true);
+        return true;
+    }
+    bool write(const void*, uint64_t) override { return false; }
+    void close() override {}
+    int seek(int64_t, SeekType) override { return -1; }
+    uint64_t getCurrentPosition() override { return position_; }
+    bool isWriteable() override { return false; }
+    void flush() override {}
+
+    int reads = 0;
+    int failingRead = 0;     // 1-based read that fails; 0 for none
+    int cancelAfterRead = 0; // 1-based read after which `cancel` is raised; 0 for never
+    std::atomic<bool>* cancel = nullptr;
+
+private:
+    std::string bytes_;
+    uint64_t position_ = 0;
+};
+
+std::string hexOf(const unsigned char* digest) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (int i = 0; i < 20; ++i) {
+        text += digits[digest[i] >> 4];
+        text += digits[digest[i] & 15];
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(QZPlatformBase, ComputeHashOfStreamReadsIn256KiBChunks) {
+    const std::string million(1000000, 'a');
+    struct Case {
+        std::string bytes;
+        int reads; // chunks of 262,144 bytes plus the read that delivers nothing
+        const char* hex;
+    } cases[] = {
+        {"", 1, "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {"abc", 2, "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {std::string(262144, 'a'), 2, nullptr},
+        {million, 5, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+    };
+    for (const Case& c : cases) {
+        ScriptedStream stream(c.bytes);
+        unsigned char digest[20];
+        ASSERT_TRUE(Platform::get()->computeHashOfStream(stream, digest, nullptr)) << c.bytes.size();
+        EXPECT_EQ(stream.reads, c.reads) << c.bytes.size();
+        unsigned char whole[20];
+        ASSERT_TRUE(Platform::get()->computeHash(c.bytes.data(), c.bytes.size(), whole));
+        EXPECT_EQ(hexOf(digest), hexOf(whole)) << c.bytes.size();
+        if (c.hex) {
+            EXPECT_EQ(hexOf(digest), c.hex);
+        }
+    }
+}
+
+TEST(QZPlatformBase, ComputeHashOfStreamFailures) {
+    const std::string bytes(600000, 'x');
+    unsigned char digest[20];
+    std::atomic<bool> cancel{true};
+    {
+        ScriptedStream stream(bytes);
+        EXPECT_FALSE(Platform::get()->computeHashOfStream(stream, digest, &cancel)) << "cancelled before a read";
+        EXPECT_EQ(stream.reads, 0);
+    }
+    {
+        cancel = false;
+        ScriptedStream stream(bytes);
+        stream.cancel = &cancel;
+        stream.cancelAfterRead = 1;
+        EXPECT_FALSE(Platform::get()->computeHashOfStream(stream, digest, &cancel)) << "cancelled between reads";
+        EXPECT_EQ(stream.reads, 1);
+    }
+    {
+        ScriptedStream stream(bytes);
+        stream.failingRead = 2;
+        EXPECT_FALSE(Platform::get()->computeHashOfStream(stream, digest, nullptr)) << "a failed read";
+    }
+}
+
+TEST(QZPlatformBase, HashesAFileThroughItsReaderStream) {
+    QZTest::TempDir dir;
+    std::string content;
+    for (int i = 0; i < 300000; ++i)
+        content.push_back(static_cast<char>(i % 253));
+    QZFSPath path(dir.path() + "/file");
+    {
+        std::FILE* file = std::fopen(path.path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(content.data(), 1, content.size(), file);
+        std::fclose(file);
+    }
+    auto stream = Platform::get()->openFileReaderStreamPtr(path, 0, true, nullptr, false, true);
+    ASSERT_NE(stream, nullptr);
+    unsigned char fromFile[20], fromMemory[20];
+    ASSERT_TRUE(Platform::get()->computeHashOfStream(*stream, fromFile, nullptr));
+    ASSERT_TRUE(Platform::get()->computeHash(content.data(), content.size(), fromMemory));
+    EXPECT_EQ(hexOf(fromFile), hexOf(fromMemory));
+
+    auto tail = Platform::get()->openFileReaderStreamPtr(path, 299990, true, nullptr, false, true);
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(tail->getCurrentPosition(), 299990u) << "opened at the offset";
+}
+
+TEST(QZPlatformBase, OpenFileReaderStreamGivesNullWithoutContent) {
+    QZTest::TempDir dir;
+    QZFSPath empty(dir.path() + "/empty");
+    std::fclose(std::fopen(empty.path.c_str(), "wb"));
+    bool wasEmpty = false;
+    EXPECT_EQ(Platform::get()->openFileReaderStreamPtr(empty, 0, true, &wasEmpty, false, true), nullptr);
+    EXPECT_TRUE(wasEmpty);
+
+    wasEmpty = false;
+    EXPECT_EQ(
+        Platform::get()->openFileReaderStreamPtr(QZFSPath(dir.path() + "/missing"), 0, true, &wasEmpty, false, true),
+        nullptr);
+    EXPECT_FALSE(wasEmpty);
+    EXPECT_EQ(Platform::get()->openFileReaderStreamPtr(QZFSPath(), 0, true, nullptr, false, true), nullptr);
 }

@@ -1,0 +1,17 @@
+// QZAppServiceCallbacks: what the foundation asks of the running application object. The application object
+// registers its implementation with QZEnvironment; this base answers while none exists.
+#pragma once
+
+#include "QZDeviceId.h"
+#include "QZString.h"
+
+class QZAppServiceCallbacks {
+public:
+    QZAppServiceCallbacks() = default;
+    virtual ~QZAppServiceCallbacks() = default;
+    QZAppServiceCallbacks(const QZAppServiceCallbacks&) = delete;
+    QZAppServiceCallbacks& operator=(const QZAppServiceCallbacks&) = delete;
+
+    // The device's display name. The base composes it without a catalog: no name and no states.
+    virtual QZString getDeviceDisplayName(QZDeviceId device, QZDeviceDisplayNameOptions options);
+};
