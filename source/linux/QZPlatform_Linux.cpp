@@ -1,6 +1,9 @@
 // Linux implementation of the platform service's operating-system half.
 #include "QZPlatform_Linux.h"
 
+#include "QZString.h"
+
+#include <json/value.h>
 #include <openssl/evp.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
@@ -9,21 +12,60 @@
 #include <uuid/uuid.h>
 
 #include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <pthread.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/utsname.h>
+#include <thread>
 #include <unistd.h>
 
 namespace Platform {
 
 namespace {
 
-QZFSPath programRelativeMessagesDirectory() {
+QZFSPath programRelativeDirectory(const std::string& relative) {
     char buffer[4096];
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0)
         return {};
     std::string exe(buffer, static_cast<size_t>(n));
     std::string dir = exe.substr(0, exe.find_last_of('/'));
-    return QZFSPath(dir).append("../share/quozel/messages");
+    return QZFSPath(dir).append(relative);
+}
+
+QZFSPath directoryFromEnvironment(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value ? QZFSPath(value) : QZFSPath();
+}
+
+QZFSPath defaultLogDirectory() {
+    if (QZFSPath dir = directoryFromEnvironment("QZ_LOG_DIR"); !dir.empty())
+        return dir;
+    if (QZFSPath state = directoryFromEnvironment("XDG_STATE_HOME"); !state.empty())
+        return state.append("quozel/log");
+    if (QZFSPath home = directoryFromEnvironment("HOME"); !home.empty())
+        return home.append(".local/state/quozel/log");
+    return {};
+}
+
+// The value of `key` in an os-release file ("KEY=value", the value optionally quoted).
+std::string osReleaseValue(const std::string& key) {
+    std::ifstream in("/etc/os-release");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key + "=", 0) != 0)
+            continue;
+        std::string value = line.substr(key.size() + 1);
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        return value;
+    }
+    return {};
 }
 
 std::string toUtf8(const icu::UnicodeString& text) {
@@ -64,7 +106,11 @@ QZPlatform_Linux::QZPlatform_Linux() : preferences_(std::make_unique<QZPreferenc
     if (const char* dir = std::getenv("QZ_MESSAGES_DIR"); dir && *dir)
         localeDirectory_ = QZFSPath(dir);
     else
-        localeDirectory_ = programRelativeMessagesDirectory();
+        localeDirectory_ = programRelativeDirectory("../share/quozel/messages");
+    logDirectory_ = defaultLogDirectory();
+    resourceDirectory_ = directoryFromEnvironment("QZ_RESOURCE_DIR");
+    if (resourceDirectory_.empty())
+        resourceDirectory_ = programRelativeDirectory("../share/quozel");
 }
 
 QZPlatform_Linux::~QZPlatform_Linux() = default;
@@ -136,5 +182,97 @@ void QZPlatform_Linux::setLocaleDirectory(QZFSPath directory) {
     std::lock_guard lock(localeDirectoryMutex_);
     localeDirectory_ = std::move(directory);
 }
+
+QZFSPath QZPlatform_Linux::getQuozLogDirectory() {
+    QZFSPath directory;
+    {
+        std::lock_guard lock(foldersMutex_);
+        directory = logDirectory_;
+    }
+    std::error_code ignored; // a folder that cannot be made shows when its files are written
+    std::filesystem::create_directories(directory.path, ignored);
+    return directory;
+}
+
+void QZPlatform_Linux::setLogDirectory(QZFSPath directory) {
+    std::lock_guard lock(foldersMutex_);
+    logDirectory_ = std::move(directory);
+}
+
+void QZPlatform_Linux::setResourceDirectory(QZFSPath directory) {
+    std::lock_guard lock(foldersMutex_);
+    resourceDirectory_ = std::move(directory);
+}
+
+bool QZPlatform_Linux::calculateDiskSpaceAtDirectory(const QZFSPath& folder, unsigned long long& total,
+                                                     unsigned long long& available) {
+    struct statvfs volume {};
+    if (::statvfs(folder.path.c_str(), &volume) != 0)
+        return false;
+    total = static_cast<unsigned long long>(volume.f_blocks) * volume.f_frsize;
+    available = static_cast<unsigned long long>(volume.f_bavail) * volume.f_frsize;
+    return true;
+}
+
+Json::Value QZPlatform_Linux::getDeviceDescription() {
+    Json::Value description(Json::objectValue);
+    description["System"] = osReleaseValue("PRETTY_NAME");
+    struct utsname names {};
+    if (::uname(&names) == 0) {
+        description["Kernel"] = std::string(names.sysname) + " " + names.release;
+        description["Architecture"] = names.machine;
+    }
+    description["Processors"] = std::thread::hardware_concurrency();
+    long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        description["Memory"] = Json::UInt64(pages) * Json::UInt64(pageSize);
+    return description;
+}
+
+QZString QZPlatform_Linux::getMachineName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return QZString(std::string());
+    return QZString(std::string(name));
+}
+
+std::string QZPlatform_Linux::loadTextFileFromResource(const char* name, CallBack*) {
+    QZFSPath file;
+    {
+        std::lock_guard lock(foldersMutex_);
+        file = resourceDirectory_.append(name);
+    }
+    std::ifstream in(file.path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.substr(0, text.find('\0'));
+}
+
+void QZPlatform_Linux::getFilesInDir(const QZFSPath& folder, std::list<QZFileInfo>& files, unsigned maxCount,
+                                     bool skipDotNames, const volatile bool* cancel) {
+    DIR* dir = ::opendir(folder.path.c_str());
+    if (!dir)
+        return;
+    unsigned listed = 0;
+    while (maxCount == 0 || listed < maxCount) {
+        if (cancel && *cancel)
+            break;
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        std::string name = entry->d_name;
+        if (name == "." || name == ".." || (skipDotNames && name.front() == '.'))
+            continue;
+        QZFileInfo info{folder.append(name), name, entry->d_type == DT_DIR};
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat st {};
+            info.isFolder = ::stat(info.path.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        files.push_back(std::move(info));
+        ++listed;
+    }
+    ::closedir(dir);
+}
+
+void* QZPlatform_Linux::getCurrentThreadId() { return reinterpret_cast<void*>(::pthread_self()); }
 
 } // namespace Platform

@@ -43,11 +43,29 @@ public:
     // The message-catalogue folder: $QZ_MESSAGES_DIR, else share/quozel/messages beside the program.
     void setLocaleDirectory(QZFSPath directory);
 
+    // --- Machine facts, log folder, resources and folder listings ---
+    QZFSPath getQuozLogDirectory() override;
+    bool calculateDiskSpaceAtDirectory(const QZFSPath& folder, unsigned long long& total,
+                                       unsigned long long& available) override;
+    Json::Value getDeviceDescription() override;
+    QZString getMachineName() override;
+    std::string loadTextFileFromResource(const char* name, CallBack* callback) override;
+    void getFilesInDir(const QZFSPath& folder, std::list<QZFileInfo>& files, unsigned maxCount, bool skipDotNames,
+                       const volatile bool* cancel) override;
+    void* getCurrentThreadId() override;
+    // The log folder: $QZ_LOG_DIR, else $XDG_STATE_HOME/quozel/log, else ~/.local/state/quozel/log.
+    void setLogDirectory(QZFSPath directory);
+    // The resource folder: $QZ_RESOURCE_DIR, else share/quozel beside the program.
+    void setResourceDirectory(QZFSPath directory);
+
 private:
     PrefsAccessor accessor_;
     std::unique_ptr<QZPreferences::Container> preferences_;
     std::mutex localeDirectoryMutex_;
     QZFSPath localeDirectory_;
+    std::mutex foldersMutex_; // guards the two folders below
+    QZFSPath logDirectory_;
+    QZFSPath resourceDirectory_;
 };
 
 } // namespace Platform

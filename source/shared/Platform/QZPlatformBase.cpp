@@ -86,6 +86,12 @@ std::unique_ptr<QZFileStreamBase> QZPlatformBase::openFileReaderStreamPtr(const 
     return stream;
 }
 
+int getPseudoThreadId() {
+    static std::atomic<int> next{2000};
+    thread_local int id = next.fetch_add(1);
+    return id;
+}
+
 } // namespace Platform
 
 std::string bytesToReadableFormat(unsigned long long bytes) {

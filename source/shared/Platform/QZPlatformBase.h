@@ -3,19 +3,27 @@
 #pragma once
 
 #include "QZFSPath.h"
+#include "QZFileInfo.h"
 #include "QZFileStreamBase.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 
 namespace QZPreferences {
 class Container;
 }
+namespace Json {
+class Value;
+}
+class QZString;
 
 namespace Platform {
+
+class CallBack;
 
 enum class StringTransformType { Uppercase = 0, Lowercase = 1 };
 
@@ -62,7 +70,31 @@ public:
     virtual QZFSPath getLocaleDirectory() = 0;
     // The process's preference table.
     virtual QZPreferences::Container* prefs() = 0;
+
+    // --- Machine facts, log folder, resources and folder listings (read by the system hooks) ---
+    // The folder of the log and trace files; created when missing.
+    virtual QZFSPath getQuozLogDirectory() = 0;
+    // Total size and free space in bytes of the volume that holds `folder`; false when it cannot be read.
+    virtual bool calculateDiskSpaceAtDirectory(const QZFSPath& folder, unsigned long long& total,
+                                               unsigned long long& available) = 0;
+    // A JSON object describing the device: operating system, kernel, architecture, processors, memory.
+    virtual Json::Value getDeviceDescription() = 0;
+    // The machine's name as a plain display string.
+    virtual QZString getMachineName() = 0;
+    // The text of the application resource `name` up to its first NUL byte; empty when there is none.
+    // `callback` may be null and is not used.
+    virtual std::string loadTextFileFromResource(const char* name, CallBack* callback) = 0;
+    // Appends the entries of `folder` to `files`, at most `maxCount` of them (0: no limit), leaving out
+    // names that begin with "." when `skipDotNames` is set and stopping once `*cancel` (when given) is set.
+    virtual void getFilesInDir(const QZFSPath& folder, std::list<QZFileInfo>& files, unsigned maxCount,
+                               bool skipDotNames, const volatile bool* cancel) = 0;
+    // The operating system's identity of the calling thread.
+    virtual void* getCurrentThreadId() = 0;
 };
+
+// The calling thread's small pseudo id, fixed at its first call on that thread. Threads declare no
+// thread type yet, so every thread draws from the common sequence 2000, 2001, ...
+int getPseudoThreadId();
 
 // The process-wide platform service, or null before one is registered.
 QZPlatformBase* get();

@@ -1,7 +1,12 @@
 #include "QZPlatform_Linux.h"
+#include "QZTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <set>
 
 using Platform::StringTransformType;
 
@@ -37,4 +42,48 @@ TEST(QZPlatform_Linux, StringFromNumberGroupsDigits) {
     Platform::QZPlatform_Linux platform;
     EXPECT_EQ(platform.stringFromNumber(1234567), "1,234,567");
     EXPECT_EQ(platform.stringFromNumber(0), "0");
+}
+
+TEST(QZPlatform_Linux, FolderListingHonoursDotNamesLimitAndCancel) {
+    Platform::QZPlatform_Linux platform;
+    QZTest::TempDir dir;
+    for (const char* name : {".hidden", "a.jpg", "b.jpg"})
+        std::ofstream(dir.path() + "/" + name) << "x";
+    std::filesystem::create_directory(dir.path() + "/sub");
+    const QZFSPath folder(dir.path());
+
+    auto names = [](const std::list<Platform::QZFileInfo>& files) {
+        std::set<std::string> result;
+        for (const Platform::QZFileInfo& file : files)
+            result.insert(file.name);
+        return result;
+    };
+    std::list<Platform::QZFileInfo> files;
+    platform.getFilesInDir(folder, files, 0, true, nullptr);
+    EXPECT_EQ(names(files), (std::set<std::string>{"a.jpg", "b.jpg", "sub"}));
+    for (const Platform::QZFileInfo& file : files) {
+        EXPECT_EQ(file.path, folder.append(file.name));
+        EXPECT_EQ(file.isFolder, file.name == "sub") << file.name;
+    }
+
+    struct Case {
+        const char* name;
+        unsigned maxCount;
+        bool skipDotNames;
+        bool cancelled;
+        size_t expected;
+    } cases[] = {
+        {"dot names kept", 0, false, false, 4},
+        {"limit", 2, false, false, 2},
+        {"cancelled before the first entry", 0, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        std::list<Platform::QZFileInfo> listed;
+        volatile bool cancel = c.cancelled;
+        platform.getFilesInDir(folder, listed, c.maxCount, c.skipDotNames, &cancel);
+        EXPECT_EQ(listed.size(), c.expected) << c.name;
+    }
+    std::list<Platform::QZFileInfo> none;
+    platform.getFilesInDir(folder.append("missing"), none, 0, true, nullptr);
+    EXPECT_TRUE(none.empty());
 }

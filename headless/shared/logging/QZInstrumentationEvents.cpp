@@ -1,0 +1,14 @@
+// Gates and events of the foundation's trace records.
+#include "QZInstrumentationEvents.h"
+
+#include "QZInstrumentation_base.h"
+
+namespace QZInstrumentation {
+
+bool App::IsTraceEnabledTick() {
+    return QZInstrumentation_base::_etmLevel.load(std::memory_order_relaxed) >= 4;
+}
+
+void Functions::FunctionBegin(InternedStringParam, InternedStringParam, int) {}
+
+} // namespace QZInstrumentation
