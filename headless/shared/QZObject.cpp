@@ -2,16 +2,12 @@
 #include "QZObject.h"
 
 #include "QZInstrumentation_base.h"
-
-#include <cinttypes>
-#include <cstdio>
+#include "QZStringUtilNumber.h"
 
 std::mutex QZObject::_toStringMutex;
 
 std::string QZObject::identity() const {
-    char address[24];
-    std::snprintf(address, sizeof address, "0x%016" PRIxPTR, reinterpret_cast<uintptr_t>(getThisPointerValue()));
-    return "[ (" + std::string(typeName()) + "*)" + address;
+    return "[ (" + std::string(typeName()) + "*)" + QZStringUtil::pointerToHexString(getThisPointerValue());
 }
 
 std::string QZObject::toString() const {

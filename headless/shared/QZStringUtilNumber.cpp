@@ -37,7 +37,7 @@ std::string toHexString64(unsigned long long value) {
     return stringFormat("0x%016llx", value);
 }
 
-std::string pointerToHexString(void* pointer) {
+std::string pointerToHexString(const void* pointer) {
     return toHexString64(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(pointer)));
 }
 

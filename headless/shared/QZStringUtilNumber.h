@@ -17,7 +17,7 @@ std::string toHexString32(unsigned int value);
 // "0x" and sixteen lower-case hex digits.
 std::string toHexString64(unsigned long long value);
 // The address as toHexString64 writes it.
-std::string pointerToHexString(void* pointer);
+std::string pointerToHexString(const void* pointer);
 // Fixed-point text with at most `maxDecimals` (0 to 6; any other value means 6) and at least `minDecimals`
 // digits after the point: trailing zeros beyond the minimum and then a bare point are removed. Zero of either
 // sign and NaN print as positive zero.
