@@ -32,7 +32,7 @@ const char* baseName(const char* path) {
 
 } // namespace
 
-void bjson_bugcheck(const char* message, std::source_location where) {
+void bjson_bugcheck(const char* message, const char* file, unsigned line) {
     if (!message)
         message = "";
     g_faults.fetch_add(1, std::memory_order_relaxed);
@@ -46,13 +46,12 @@ void bjson_bugcheck(const char* message, std::source_location where) {
     }
     if (!heldBack)
         return;
-    char line[512];
-    int n = std::snprintf(line, sizeof line, "BJSON fault: %s (%s:%u)", message, baseName(where.file_name()),
-                          static_cast<unsigned>(where.line()));
-    if (*heldBack && n > 0 && static_cast<size_t>(n) < sizeof line)
-        std::snprintf(line + n, sizeof line - n, "; %llu earlier faults not traced",
+    char text[512];
+    int n = std::snprintf(text, sizeof text, "BJSON fault: %s (%s:%u)", message, baseName(file ? file : ""), line);
+    if (*heldBack && n > 0 && static_cast<size_t>(n) < sizeof text)
+        std::snprintf(text + n, sizeof text - n, "; %llu earlier faults not traced",
                       static_cast<unsigned long long>(*heldBack));
-    QZInstrumentation::Log::Error(line);
+    QZInstrumentation::Log::Error(text);
 }
 
 uint64_t bjson_fault_count() { return g_faults.load(std::memory_order_relaxed); }

@@ -5,12 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
-// Traces `message` (a NUL-terminated text) with the reporting site through QZInstrumentation::Log::Error.
-// At most a small burst of lines is written, then about one per second; the faults left out are counted and
-// their number is added to the next line written. Safe from any thread; never throws.
-void bjson_bugcheck(const char* message, std::source_location where = std::source_location::current());
+// Traces `message` (a NUL-terminated text) with the reporting site, filled in by the compiler, through
+// QZInstrumentation::Log::Error. At most a small burst of lines is written, then about one per second; the
+// faults left out are counted and their number is added to the next line written. Safe from any thread; never throws.
+void bjson_bugcheck(const char* message, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 
 // The number of faults reported in this process so far, traced or not.
 uint64_t bjson_fault_count();
