@@ -26,8 +26,12 @@ void* operator new(size_t n) {
     throw std::bad_alloc();
 }
 // Not inlined, so that the compiler does not pair the free with the new at a call site.
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -51,9 +55,36 @@ struct Record {
 
 // Keys of the binary JSON form, and names of the CBOR / MessagePack form.
 enum Key : uint16_t {
-    kId = 1, kParentId, kOriginalHash, kRevision, kCreatedRevision, kFileName, kFolder, kCameraMake, kCameraModel,
-    kLens, kTitle, kCaptureTime, kImportTime, kModifiedTime, kWidth, kHeight, kOrientation, kRating, kColorLabel,
-    kIso, kLatitude, kLongitude, kAltitude, kAperture, kExposure, kFileSize, kHidden, kFavorite, kKeywords, kFaces
+    kId = 1,
+    kParentId,
+    kOriginalHash,
+    kRevision,
+    kCreatedRevision,
+    kFileName,
+    kFolder,
+    kCameraMake,
+    kCameraModel,
+    kLens,
+    kTitle,
+    kCaptureTime,
+    kImportTime,
+    kModifiedTime,
+    kWidth,
+    kHeight,
+    kOrientation,
+    kRating,
+    kColorLabel,
+    kIso,
+    kLatitude,
+    kLongitude,
+    kAltitude,
+    kAperture,
+    kExposure,
+    kFileSize,
+    kHidden,
+    kFavorite,
+    kKeywords,
+    kFaces
 };
 
 QZHash makeHash(uint8_t seed) {
@@ -150,7 +181,9 @@ void encode(const Record& r, Writer& w) {
     w.Type(BJsonType::End);
 }
 
-Json::binary_t binary(const uint8_t* p, size_t n) { return Json::binary_t(std::vector<uint8_t>(p, p + n)); }
+Json::binary_t binary(const uint8_t* p, size_t n) {
+    return Json::binary_t(std::vector<uint8_t>(p, p + n));
+}
 
 Json toJson(const Record& r) {
     Json faces = Json::array();
@@ -279,8 +312,8 @@ class AllocationCounter {
 public:
     explicit AllocationCounter(benchmark::State& state) : state_(state), start_(g_allocations.load()) {}
     ~AllocationCounter() {
-        state_.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - start_),
-                                                       benchmark::Counter::kAvgIterations);
+        state_.counters["allocs"] =
+            benchmark::Counter(static_cast<double>(g_allocations.load() - start_), benchmark::Counter::kAvgIterations);
     }
 
 private:

@@ -58,7 +58,9 @@ std::pair<const char*, const char*> BJSonCursor::readString() {
     return {reinterpret_cast<const char*>(first), reinterpret_cast<const char*>(last)};
 }
 
-std::pair<const uint8_t*, const uint8_t*> BJSonCursor::readBinary() { return readCounted(); }
+std::pair<const uint8_t*, const uint8_t*> BJSonCursor::readBinary() {
+    return readCounted();
+}
 
 void BJSonCursor::readHash(QZHash& hash) {
     require(QZHash::kSize);

@@ -20,9 +20,10 @@ struct BJSonSeparator {};
 // 14); QZHash (11); QZTRev (12); pair of byte positions (13); uint32_t (15). A handler with a `done` member is
 // asked before the first element and after each one, and the walk returns once it is set. Throws
 // BJSonReadError on bytes it cannot read, and lets the handler's own BJSonReadError through.
-template <class Handler>
-void BJsonTokenize(BJSonCursor& cursor, Handler& handler) {
-    constexpr bool kCanStop = requires(Handler& h) { h.done; };
+template <class Handler> void BJsonTokenize(BJSonCursor& cursor, Handler& handler) {
+    constexpr bool kCanStop = requires(Handler & h) {
+        h.done;
+    };
     if constexpr (kCanStop) {
         if (handler.done)
             return;

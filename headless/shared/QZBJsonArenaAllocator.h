@@ -6,10 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <type_traits>
 
-template <size_t N>
-class QZBJsonArenaAllocator {
+template <size_t N> class QZBJsonArenaAllocator {
 public:
     // The memory blocks are carved from. Must outlive every allocator and every block that uses it.
     struct Arena {
@@ -18,11 +16,6 @@ public:
     };
 
     using value_type = uint8_t;
-    template <class U>
-    struct rebind {
-        static_assert(std::is_same_v<U, uint8_t>, "the arena allocator serves bytes only");
-        using other = QZBJsonArenaAllocator;
-    };
 
     explicit QZBJsonArenaAllocator(Arena* arena) : arena_(arena) {}
 
@@ -44,10 +37,6 @@ public:
         const size_t rounded = roundUp(n);
         if (p + rounded == arena_->bytes + arena_->used)
             arena_->used -= rounded;
-    }
-
-    friend bool operator==(const QZBJsonArenaAllocator& a, const QZBJsonArenaAllocator& b) {
-        return a.arena_ == b.arena_;
     }
 
 private:

@@ -54,6 +54,10 @@ void bjson_bugcheck(const char* message, const char* file, unsigned line) {
     QZInstrumentation::Log::Error(text);
 }
 
-uint64_t bjson_fault_count() { return g_faults.load(std::memory_order_relaxed); }
+uint64_t bjson_fault_count() {
+    return g_faults.load(std::memory_order_relaxed);
+}
 
-const char* bjson_last_fault() { return t_lastFault; }
+const char* bjson_last_fault() {
+    return t_lastFault;
+}

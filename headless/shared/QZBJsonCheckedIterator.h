@@ -13,7 +13,8 @@ public:
     QZBJsonCheckedIterator() = default;
     // An iterator on `current` in a document ending at `end`. When the element there does not fit before the end,
     // the fault is reported and the iterator stands at the end.
-    QZBJsonCheckedIterator(const uint8_t* current, const uint8_t* end);
+    QZBJsonCheckedIterator(const uint8_t* current, const uint8_t* end)
+        : QZBJsonCheckedIterator(current, end, "begin: element has invalid length") {}
 
     // The next element in byte order. At the end, or on a fault, reports and stands at the end.
     QZBJsonCheckedIterator& operator++();
@@ -29,8 +30,30 @@ public:
 
 private:
     friend class QZBJsonCheckedScopedIterator;
-    struct Unchecked {};
-    // For positions already known to hold a whole element, or the end.
-    QZBJsonCheckedIterator(const uint8_t* current, const uint8_t* end, Unchecked)
-        : QZBJsonIteratorBase(current, end) {}
+
+    // As the public constructor, reporting `fault` when the element does not fit.
+    QZBJsonCheckedIterator(const uint8_t* current, const uint8_t* end, const char* fault);
+    // Stands on `position` when the element there is whole, or on the end when `position` is the end. Otherwise
+    // reports `fault`, stands at the end and returns false.
+    bool moveTo(const uint8_t* position, const char* fault) {
+        if (position == end_) {
+            stopAtEnd();
+            return true;
+        }
+        if (position < end_) {
+            const size_t length = QZBJsonElement(position, end_).length();
+            if (length <= static_cast<size_t>(end_ - position)) {
+                current_ = position;
+                next_ = position + length;
+                return true;
+            }
+        }
+        return fail(fault);
+    }
+    // Reports `fault` and stands at the end; returns false.
+    bool fail(const char* fault);
+    void stopAtEnd() { current_ = next_ = end_; }
+
+    // The position after the element at current_: measured once, when the iterator arrives there.
+    const uint8_t* next_ = nullptr;
 };

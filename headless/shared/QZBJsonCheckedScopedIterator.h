@@ -27,7 +27,11 @@ public:
     // end marker right there makes it empty). At the end: (end, end).
     QZBJsonCheckedScopedIterator begin() const;
     // (end, end).
-    QZBJsonCheckedScopedIterator end() const;
+    QZBJsonCheckedScopedIterator end() const {
+        QZBJsonCheckedScopedIterator atEnd = *this;
+        atEnd.it_.stopAtEnd();
+        return atEnd;
+    }
     // The same positions as a flat iterator.
     const QZBJsonCheckedIterator& unscoped() const { return it_; }
 
@@ -40,10 +44,5 @@ public:
     }
 
 private:
-    void setPosition(const uint8_t* position) {
-        it_ = QZBJsonCheckedIterator(position, it_.endPosition(), QZBJsonCheckedIterator::Unchecked{});
-    }
-    void stopAtEnd() { setPosition(it_.endPosition()); }
-
     QZBJsonCheckedIterator it_;
 };

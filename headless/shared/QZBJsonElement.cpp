@@ -5,6 +5,7 @@
 #include "QZBJsonCheckedScopedIterator.h"
 #include "QZBJsonIteratorBase.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -83,67 +84,36 @@ float QZBJsonElement::narrowToFloat(double value) {
     return static_cast<float>(value);
 }
 
-size_t QZBJsonElement::length() const {
-    if (p_ >= end_)
+size_t QZBJsonElement::measureVariable(size_t h) const {
+    if (h > static_cast<size_t>(end_ - p_))
         return kPastEnd;
-    const size_t h = headLength();
-    const size_t left = static_cast<size_t>(end_ - p_);
-    if (h > left)
-        return kPastEnd;
-    switch (type()) {
-    case BJsonType::Zero:
-    case BJsonType::One:
-    case BJsonType::Array:
-    case BJsonType::Object:
-    case BJsonType::End:
-    case BJsonType::Separator:
-        return h;
-    case BJsonType::UInt8:
-        return h + 1;
-    case BJsonType::Hash:
-        return h + QZHash::kSize;
-    case BJsonType::TRev:
-        return h + QZTRev::kSize;
-    case BJsonType::Fixed32:
-        return h + 4;
-    case BJsonType::VarUInt:
-    case BJsonType::VarNegInt:
-    case BJsonType::Float:
-    case BJsonType::Double: {
-        uint64_t value;
-        size_t n;
-        switch (decodeVarInt(p_ + h, end_, value, n)) {
-        case VarInt::Ok:
-            return h + n;
-        case VarInt::Cut:
-            return kPastEnd;
-        case VarInt::TooLong:
+    if (!isCounted()) {
+        // Only the number's byte count matters here.
+        const uint8_t* q = p_ + h;
+        const size_t limit = std::min<size_t>(10, static_cast<size_t>(end_ - q));
+        for (size_t i = 0; i < limit; ++i)
+            if (!(q[i] & 0x80))
+                return h + i + 1;
+        if (limit == 10)
             bjson_bugcheck("varIntLength: More than 10 bytes in a varInt");
-            return kPastEnd;
-        }
         return kPastEnd;
     }
-    case BJsonType::String:
-    case BJsonType::Binary: {
-        uint64_t count;
-        size_t n;
-        switch (decodeVarInt(p_ + h, end_, count, n)) {
-        case VarInt::Ok:
-            break;
-        case VarInt::Cut:
-            return kPastEnd;
-        case VarInt::TooLong:
-            bjson_bugcheck("varIntLength: More than 10 bytes in a varInt");
-            return kPastEnd;
-        }
-        if (count >= kMaxCountedLength || h + n + count >= kMaxCountedLength) {
-            bjson_bugcheck("length: binary/string array length invalid");
-            return kPastEnd;
-        }
-        return h + n + static_cast<size_t>(count);
+    uint64_t value;
+    size_t n;
+    switch (decodeVarInt(p_ + h, end_, value, n)) {
+    case VarInt::Ok:
+        break;
+    case VarInt::Cut:
+        return kPastEnd;
+    case VarInt::TooLong:
+        bjson_bugcheck("varIntLength: More than 10 bytes in a varInt");
+        return kPastEnd;
     }
+    if (value >= kMaxCountedLength || h + n + value >= kMaxCountedLength) {
+        bjson_bugcheck("length: binary/string array length invalid");
+        return kPastEnd;
     }
-    return kPastEnd;
+    return h + n + static_cast<size_t>(value);
 }
 
 uint64_t QZBJsonElement::scalarBits() const {
@@ -180,13 +150,17 @@ uint64_t QZBJsonElement::scalarBits() const {
     return 0;
 }
 
-uint8_t QZBJsonElement::asUint8() const { return isUnsignedKind(type()) ? static_cast<uint8_t>(scalarBits()) : 0; }
+uint8_t QZBJsonElement::asUint8() const {
+    return isUnsignedKind(type()) ? static_cast<uint8_t>(scalarBits()) : 0;
+}
 
 uint32_t QZBJsonElement::asUint32() const {
     return isUnsignedKind(type()) ? static_cast<uint32_t>(scalarBits()) : 0;
 }
 
-uint64_t QZBJsonElement::asUint64() const { return isUnsignedKind(type()) ? scalarBits() : 0; }
+uint64_t QZBJsonElement::asUint64() const {
+    return isUnsignedKind(type()) ? scalarBits() : 0;
+}
 
 int32_t QZBJsonElement::asInt32() const {
     const BJsonType t = type();
@@ -233,8 +207,7 @@ bool QZBJsonElement::counted(const uint8_t*& first, size_t& count) const {
     if (p_ < end_ && h < static_cast<size_t>(end_ - p_)) {
         uint64_t n64;
         size_t n;
-        if (decodeVarInt(p_ + h, end_, n64, n) == VarInt::Ok &&
-            n64 <= static_cast<uint64_t>(end_ - (p_ + h + n))) {
+        if (decodeVarInt(p_ + h, end_, n64, n) == VarInt::Ok && n64 <= static_cast<uint64_t>(end_ - (p_ + h + n))) {
             first = p_ + h + n;
             count = static_cast<size_t>(n64);
             return true;
@@ -260,7 +233,9 @@ std::vector<uint8_t> QZBJsonElement::binary_copy() const {
     return std::vector<uint8_t>(first, first + count);
 }
 
-std::string QZBJsonElement::asString() const { return type() == BJsonType::String ? string_copy() : std::string(); }
+std::string QZBJsonElement::asString() const {
+    return type() == BJsonType::String ? string_copy() : std::string();
+}
 
 std::string_view QZBJsonElement::asStringView() const {
     const uint8_t* first;
@@ -268,18 +243,6 @@ std::string_view QZBJsonElement::asStringView() const {
     if (type() != BJsonType::String || !counted(first, count))
         return {};
     return std::string_view(reinterpret_cast<const char*>(first), count);
-}
-
-QZHash QZBJsonElement::asHash() const {
-    if (type() != BJsonType::Hash || !fits())
-        return QZHash();
-    return QZHash(p_ + headLength());
-}
-
-QZTRev QZBJsonElement::asTRev() const {
-    if (type() != BJsonType::TRev || !fits())
-        return QZTRev();
-    return QZTRev(p_ + headLength());
 }
 
 QZBJsonCheckedScopedIterator QZBJsonElement::asScoped(const QZBJsonIteratorBase& outer) const {

@@ -37,7 +37,18 @@ public:
     // bytes left when the element does not fit before the end; kPastEnd when its size cannot be read within
     // them, when a LEB128 runs over 10 bytes, or when a string or binary claims 0x7FFFFFFE bytes or more (the
     // last two are reported through bjson_bugcheck).
-    size_t length() const;
+    size_t length() const {
+        if (p_ >= end_)
+            return kPastEnd;
+        const size_t h = headLength();
+        const uint8_t payload = kPayload[*p_ & 0x0F];
+        if (payload != kCounted)
+            return h + payload;
+        // One-byte LEB128 numbers and counts are the common case; the rest is measured out of line.
+        if (h < static_cast<size_t>(end_ - p_) && !(p_[h] & 0x80))
+            return h + 1 + (isCounted() ? p_[h] : 0);
+        return measureVariable(h);
+    }
     // True when the whole element lies before the end.
     bool fits() const { return p_ < end_ && length() <= static_cast<size_t>(end_ - p_); }
 
@@ -60,9 +71,13 @@ public:
     // Type 5: the text in place, valid while the document's bytes are; any other type: empty. Never allocates.
     std::string_view asStringView() const;
     // Type 11: the 20 bytes as a set hash; any other type: the empty hash.
-    QZHash asHash() const;
+    QZHash asHash() const {
+        return type() == BJsonType::Hash && payloadFits(QZHash::kSize) ? QZHash(p_ + headLength()) : QZHash();
+    }
     // Type 12: the 33 bytes as a stamp; any other type: the empty stamp.
-    QZTRev asTRev() const;
+    QZTRev asTRev() const {
+        return type() == BJsonType::TRev && payloadFits(QZTRev::kSize) ? QZTRev(p_ + headLength()) : QZTRev();
+    }
     // The payload of a string or binary element (LEB128 count, then the bytes), whatever the type says; empty
     // (and reported) when the count reaches past the end.
     std::string string_copy() const;
@@ -83,6 +98,17 @@ public:
     static float narrowToFloat(double value);
 
 private:
+    // Payload bytes by type, kCounted for the LEB128 numbers and the counted strings and binaries.
+    static constexpr uint8_t kCounted = 0xFF;
+    static constexpr uint8_t kPayload[16] = {0, 0, 1, kCounted, kCounted, kCounted, kCounted, kCounted,
+                                             0, 0, 0, 20,       33,       kCounted, 0,        4};
+
+    bool isCounted() const { return type() == BJsonType::String || type() == BJsonType::Binary; }
+    // True when the head and `n` payload bytes lie before the end.
+    bool payloadFits(size_t n) const { return p_ < end_ && headLength() + n <= static_cast<size_t>(end_ - p_); }
+    // length() of a LEB128 or counted element whose number takes more than one byte or is cut.
+    size_t measureVariable(size_t h) const;
+
     enum class VarInt { Ok, Cut, TooLong };
     static VarInt decodeVarInt(const uint8_t* p, const uint8_t* end, uint64_t& value, size_t& count);
     // The raw 64 bits of a numeric element (0 for other types and for a cut payload).

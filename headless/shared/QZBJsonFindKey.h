@@ -9,8 +9,7 @@
 
 // The first element from `first` up to `last` whose key is `key` (and, when `type` is given, whose type is
 // `type`). When there is none: the null iterator (reads as 0, false or empty) if `nullIfMissing`, else `last`.
-template <class Iterator>
-Iterator findKey(Iterator first, const Iterator& last, uint32_t key, bool nullIfMissing) {
+template <class Iterator> Iterator findKey(Iterator first, const Iterator& last, uint32_t key, bool nullIfMissing) {
     for (; first != last && !first.atEnd(); ++first)
         if ((*first).key() == key)
             return first;

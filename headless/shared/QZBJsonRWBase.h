@@ -18,14 +18,15 @@
 #include "QZHash.h"
 #include "QZTRev.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 
-template <class Buffer>
-class QZBJsonRWBase : public QZBJson, public Buffer {
+template <class Buffer> class QZBJsonRWBase : public QZBJson, public Buffer {
 public:
     QZBJsonRWBase() = default;
     // A writer holding a copy of `doc`'s bytes, nextKey 0.
@@ -38,11 +39,11 @@ public:
 
     // A head of `type` and nothing else: object and array starts, ends, separators, 0 and 1.
     bool Type(BJsonType type) {
-        uint8_t b[2];
-        const size_t n = head(type, b);
-        if (!n)
+        uint8_t* const start = this->room(2);
+        uint8_t* const p = putHead(type, start);
+        if (!p)
             return false;
-        this->append(b, n);
+        this->commit(static_cast<size_t>(p - start));
         return true;
     }
     bool Type(uint16_t key, BJsonType type) {
@@ -95,22 +96,22 @@ public:
     bool writeInteger(uint32_t value) {
         if (value <= 1)
             return Type(value ? BJsonType::One : BJsonType::Zero);
-        uint8_t b[2 + 4];
-        size_t n;
+        uint8_t* const start = this->room(2 + 4);
+        uint8_t* p;
         if (value <= 255) {
-            if (!(n = head(BJsonType::UInt8, b)))
+            if (!(p = putHead(BJsonType::UInt8, start)))
                 return false;
-            b[n++] = static_cast<uint8_t>(value);
+            *p++ = static_cast<uint8_t>(value);
         } else if (value <= 16382) {
-            if (!(n = head(BJsonType::VarUInt, b)))
+            if (!(p = putHead(BJsonType::VarUInt, start)))
                 return false;
-            n += putVarInt(value, b + n);
+            p = putVarInt(value, p);
         } else {
-            if (!(n = head(BJsonType::Fixed32, b)))
+            if (!(p = putHead(BJsonType::Fixed32, start)))
                 return false;
-            n += putFixed32(value, b + n);
+            p = putFixed32(value, p);
         }
-        this->append(b, n);
+        this->commit(static_cast<size_t>(p - start));
         return true;
     }
     bool writeInteger(uint16_t key, uint32_t value) {
@@ -130,8 +131,8 @@ public:
 
     // The LEB128 bytes of the value, no head.
     bool writeVarIntVal(uint64_t value) {
-        uint8_t b[10];
-        this->append(b, putVarInt(value, b));
+        uint8_t* const start = this->room(10);
+        this->commit(static_cast<size_t>(putVarInt(value, start) - start));
         return true;
     }
 
@@ -204,9 +205,12 @@ public:
 
     // Type 15 and 4 bytes little-endian, whatever the value.
     bool Fixed32(uint32_t value) {
-        uint8_t b[4];
-        putFixed32(value, b);
-        return headAndBytes(BJsonType::Fixed32, b, sizeof b);
+        uint8_t* const start = this->room(2 + 4);
+        uint8_t* const p = putHead(BJsonType::Fixed32, start);
+        if (!p)
+            return false;
+        this->commit(static_cast<size_t>(putFixed32(value, p) - start));
+        return true;
     }
     bool Fixed32(uint16_t key, uint32_t value) {
         keyed(key);
@@ -245,14 +249,13 @@ public:
             bjson_bugcheck("WrapWithObject: document is not whole");
             return Type(BJsonType::Zero);
         }
-        uint8_t h[2];
-        const size_t n = head(BJsonType::Object, h);
-        if (!n)
+        uint8_t* const start = this->room(2 + b.size() + 1);
+        uint8_t* p = putHead(BJsonType::Object, start);
+        if (!p)
             return false;
-        this->reserveMore(n + b.size() + 1);
-        this->append(h, n);
-        this->append(b.data(), b.size());
-        this->append(&kEnd, 1);
+        p = std::copy(b.begin(), b.end(), p);
+        *p++ = kEnd;
+        this->commit(static_cast<size_t>(p - start));
         return true;
     }
     bool WrapWithObject(uint16_t key, const QZBJson& doc) {
@@ -340,73 +343,72 @@ private:
 
     void keyed(uint16_t key) { this->setNextKey(key); }
 
-    // Writes the head of a `type` element with nextKey into `out` (2 bytes of room) and resets nextKey. Returns
-    // the head's length, or 0 (reported) for a key above 2047, which no head can carry.
-    size_t head(BJsonType type, uint8_t* out) {
+    // Writes the head of a `type` element with nextKey at `out` (2 bytes of room) and resets nextKey. Returns the
+    // position after the head, or null (reported) for a key above 2047, which no head can carry.
+    uint8_t* putHead(BJsonType type, uint8_t* out) {
         const uint16_t key = this->getNextKey();
-        this->setNextKey(0);
+        if (key)
+            this->setNextKey(0);
         const auto t = static_cast<uint8_t>(type);
         if (key <= 7) {
-            out[0] = static_cast<uint8_t>(key << 4 | t);
-            return 1;
+            *out++ = static_cast<uint8_t>(key << 4 | t);
+            return out;
         }
         if (key <= 2047) {
-            out[0] = static_cast<uint8_t>(0x80 | ((key >> 4) & 0x70) | t);
-            out[1] = static_cast<uint8_t>(key & 0xFF);
-            return 2;
+            *out++ = static_cast<uint8_t>(0x80 | ((key >> 4) & 0x70) | t);
+            *out++ = static_cast<uint8_t>(key & 0xFF);
+            return out;
         }
         bjson_bugcheck("Type: key above 2047");
-        return 0;
+        return nullptr;
     }
 
-    static size_t putVarInt(uint64_t value, uint8_t* out) {
-        size_t n = 0;
+    static uint8_t* putVarInt(uint64_t value, uint8_t* out) {
         while (value >= 0x80) {
-            out[n++] = static_cast<uint8_t>(value | 0x80);
+            *out++ = static_cast<uint8_t>(value | 0x80);
             value >>= 7;
         }
-        out[n++] = static_cast<uint8_t>(value);
-        return n;
+        *out++ = static_cast<uint8_t>(value);
+        return out;
     }
 
-    static size_t putFixed32(uint32_t value, uint8_t* out) {
+    static uint8_t* putFixed32(uint32_t value, uint8_t* out) {
         out[0] = static_cast<uint8_t>(value);
         out[1] = static_cast<uint8_t>(value >> 8);
         out[2] = static_cast<uint8_t>(value >> 16);
         out[3] = static_cast<uint8_t>(value >> 24);
-        return 4;
+        return out + 4;
     }
 
     bool headAndVarInt(BJsonType type, uint64_t value) {
-        uint8_t b[2 + 10];
-        size_t n = head(type, b);
-        if (!n)
+        uint8_t* const start = this->room(2 + 10);
+        uint8_t* const p = putHead(type, start);
+        if (!p)
             return false;
-        n += putVarInt(value, b + n);
-        this->append(b, n);
+        this->commit(static_cast<size_t>(putVarInt(value, p) - start));
         return true;
     }
 
     bool headAndBytes(BJsonType type, const uint8_t* data, size_t length) {
-        uint8_t h[2];
-        const size_t n = head(type, h);
-        if (!n)
+        uint8_t* const start = this->room(2 + length);
+        uint8_t* const p = putHead(type, start);
+        if (!p)
             return false;
-        this->reserveMore(n + length);
-        this->append(h, n);
-        this->append(data, length);
+        std::memcpy(p, data, length);
+        this->commit(static_cast<size_t>(p - start) + length);
         return true;
     }
 
+    // A head, the LEB128 length and the bytes.
     bool counted(BJsonType type, const uint8_t* data, size_t length) {
-        uint8_t b[2 + 10];
-        size_t n = head(type, b);
-        if (!n)
+        uint8_t* const start = this->room(2 + 10 + length);
+        uint8_t* p = putHead(type, start);
+        if (!p)
             return false;
-        n += putVarInt(length, b + n);
-        this->reserveMore(n + length);
-        this->append(b, n);
-        this->append(data, length);
+        p = putVarInt(length, p);
+        if (length)
+            std::memcpy(p, data, length);
+        this->commit(static_cast<size_t>(p - start) + length);
         return true;
     }
 
@@ -426,15 +428,14 @@ private:
         }
         if (marker + QZBJsonElement(marker, last).headLength() != last)
             bjson_bugcheck("ExistingArray/ExistingObject: bytes after the container left out");
-        uint8_t h[2];
-        const size_t n = head(type, h);
-        if (!n)
-            return false;
         const uint8_t* members = first + start.headLength();
-        this->reserveMore(n + static_cast<size_t>(marker - members) + 1);
-        this->append(h, n);
-        this->append(members, static_cast<size_t>(marker - members));
-        this->append(&kEnd, 1);
+        uint8_t* const out = this->room(2 + static_cast<size_t>(marker - members) + 1);
+        uint8_t* p = putHead(type, out);
+        if (!p)
+            return false;
+        p = std::copy(members, marker, p);
+        *p++ = kEnd;
+        this->commit(static_cast<size_t>(p - out));
         return true;
     }
 

@@ -4,46 +4,41 @@
 #pragma once
 
 #include "QZBJsonArenaAllocator.h"
-#include "QZBJsonVectorBuffer.h"
+#include "QZBJsonByteStore.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
-template <size_t N>
-class QZBJsonStackBuffer {
+template <size_t N> class QZBJsonStackBuffer {
     using Allocator = QZBJsonArenaAllocator<N>;
 
 public:
-    QZBJsonStackBuffer() : bytes_(Allocator(&arena_)) { bytes_.reserve(N); }
+    QZBJsonStackBuffer() : store_(Allocator(&arena_)) { store_.reserve(N); }
     QZBJsonStackBuffer(const QZBJsonStackBuffer& other) : QZBJsonStackBuffer() { *this = other; }
     QZBJsonStackBuffer& operator=(const QZBJsonStackBuffer& other) {
         if (this != &other) {
-            bytes_.assign(other.bytes_.begin(), other.bytes_.end());
+            store_.assign(other.store_.bytes());
             nextKey_ = other.nextKey_;
         }
         return *this;
     }
 
-    std::span<const uint8_t> bufferBytes() const { return {bytes_.data(), bytes_.size()}; }
+    std::span<const uint8_t> bufferBytes() const { return store_.bytes(); }
 
     // The key that the next element head carries; the writer resets it to 0 after each head.
     uint16_t getNextKey() const { return nextKey_; }
     void setNextKey(uint16_t key) { nextKey_ = key; }
 
-    // Makes room for `n` more bytes.
-    void reserveMore(size_t n) { QZBJsonVectorBuffer<N>::growFor(bytes_, n, N); }
-    // Appends `n` bytes.
-    void append(const uint8_t* p, size_t n) {
-        reserveMore(n);
-        bytes_.insert(bytes_.end(), p, p + n);
-    }
+    // Room for `n` more bytes, then commit() of what was written there.
+    uint8_t* room(size_t n) { return store_.room(n, N); }
+    void commit(size_t n) { store_.commit(n); }
+    void append(const uint8_t* p, size_t n) { store_.append(p, n, N); }
     // Replaces the bytes with a copy of `b`.
-    void assignBytes(std::span<const uint8_t> b) { bytes_.assign(b.begin(), b.end()); }
+    void assignBytes(std::span<const uint8_t> b) { store_.assign(b); }
 
 private:
-    typename Allocator::Arena arena_; // before bytes_: built first, destroyed last
-    std::vector<uint8_t, Allocator> bytes_;
+    typename Allocator::Arena arena_; // before store_: built first, destroyed last
+    QZBJsonByteStore<Allocator> store_;
     uint16_t nextKey_ = 0;
 };

@@ -169,8 +169,7 @@ TEST(BJSonCursor, ReadsPayloadsAndStaysAtAFailingCount) {
 
 TEST(BJSonReadError, Messages) {
     EXPECT_STREQ(BJSonReadError(BJSonReadError::UnexpectedEnd).what(), "invalid BJSON: unexpected end of input");
-    EXPECT_STREQ(BJSonReadError(BJSonReadError::VarIntTooLong).what(),
-                 "invalid BJSON: more than 10 bytes in a VarInt");
+    EXPECT_STREQ(BJSonReadError(BJSonReadError::VarIntTooLong).what(), "invalid BJSON: more than 10 bytes in a VarInt");
     EXPECT_STREQ(BJSonReadError(BJSonReadError::UnknownItemType).what(), "invalid BJSON: unknown item type");
     EXPECT_STREQ(BJSonReadError::getMessage(7), "invalid BJSON");
     EXPECT_STREQ(BJSonReadError("unmatched `end` field").what(), "invalid BJSON: unmatched `end` field");

@@ -43,7 +43,9 @@ TEST(QZBJsonCheckedIterator, FlatWalkChecksEveryPosition) {
         {"later element cut", "12 05 15 05 61", {0}, "++: element returned will have invalid length"},
         {"later LEB128 cut", "12 05 03 80 80", {0}, "++: element returned will have invalid length"},
         {"later long head cut", "12 05 21 95", {0, 2}, "++: element returned will have invalid length"},
-        {"over-long LEB128", "21 03 FF FF FF FF FF FF FF FF FF FF 01", {0},
+        {"over-long LEB128",
+         "21 03 FF FF FF FF FF FF FF FF FF FF 01",
+         {0},
          "++: element returned will have invalid length"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "QZBJsonCheckedScopedIterator.h"
 #include "QZBJsonElement.h"
+#include "QZBJsonCheckedScopedIterator.h"
 #include "QZBJsonTestBytes.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,9 @@ using QZBJsonTest::FaultWatch;
 
 namespace {
 
-QZBJsonElement at(const std::vector<uint8_t>& b) { return QZBJsonElement(b.data(), b.data() + b.size()); }
+QZBJsonElement at(const std::vector<uint8_t>& b) {
+    return QZBJsonElement(b.data(), b.data() + b.size());
+}
 
 std::string withBytes(const char* head, size_t count, const char* byte = "00") {
     std::string hex = head;
@@ -44,8 +46,7 @@ TEST(QZBJsonElement, NumericReadersByType) {
         {"float 1.5", "46 80 80 80 FE 03", 0, 0, 0, 0, 0, 1.5f, 1.5},
         {"double 0.1", "77 9A B3 E6 CC 99 B3 E6 DC 3F", 0, 0, 0, 0, 0, 0.1f, 0.1},
         {"double 1e300", "07 9C EB 81 C0 C8 87 F9 9B 7E", 0, 0, 0, 0, 0, HUGE_VALF, 1e300},
-        {"fixed all ones", "0F FF FF FF FF", 255, -1, 4294967295u, 4294967295, 4294967295, 4294967295.0f,
-         4294967295.0},
+        {"fixed all ones", "0F FF FF FF FF", 255, -1, 4294967295u, 4294967295, 4294967295, 4294967295.0f, 4294967295.0},
         {"string", "05 01 39", 0, 0, 0, 0, 0, 0, 0},
         {"object start", "09", 0, 0, 0, 0, 0, 0, 0},
         {"hash", withBytes("0B", 20, "11"), 0, 0, 0, 0, 0, 0, 0},

@@ -23,10 +23,7 @@ inline volatile uint64_t g_sink;
 
 struct CountingHandler {
     size_t tokens = 0;
-    template <class T>
-    void handle(uint16_t, const T&) {
-        ++tokens;
-    }
+    template <class T> void handle(uint16_t, const T&) { ++tokens; }
 };
 
 inline void readEverything(const QZBJsonElement& e) {

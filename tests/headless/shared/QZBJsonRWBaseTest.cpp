@@ -1,5 +1,5 @@
-#include "QZBJsonLazyBuffer.h"
 #include "QZBJsonRWBase.h"
+#include "QZBJsonLazyBuffer.h"
 #include "QZBJsonStackBuffer.h"
 #include "QZBJsonTestBytes.h"
 #include "QZBJsonVectorBuffer.h"
@@ -39,8 +39,7 @@ QZTRev sampleStamp() {
 }
 
 // The same writing operations must give the same bytes whatever the byte store.
-template <class Buffer>
-class QZBJsonRWBaseBuffers : public ::testing::Test {};
+template <class Buffer> class QZBJsonRWBaseBuffers : public ::testing::Test {};
 using BufferKinds =
     ::testing::Types<QZBJsonVectorBuffer<128>, QZBJsonVectorBuffer<64>, QZBJsonStackBuffer<256>, QZBJsonLazyBuffer>;
 TYPED_TEST_SUITE(QZBJsonRWBaseBuffers, BufferKinds);
@@ -60,17 +59,23 @@ TEST(QZBJsonRWBase, ShortestEncodings) {
         {"key 4, float 1.5", [](Writer& w) { return w.Double(4, 1.5f); }, "46 80 80 80 FE 03"},
         {"key 7, double 0.1", [](Writer& w) { return w.Double(7, 0.1); }, "77 9A B3 E6 CC 99 B3 E6 DC 3F"},
         {"key 300, string ab", [](Writer& w) { return w.String(300, "ab", 2); }, "95 2C 02 61 62"},
-        {"key 5, object", [](Writer& w) {
+        {"key 5, object",
+         [](Writer& w) {
              return w.Type(5, BJsonType::Object) && w.Int32(1, 7) && w.String(2, "x", 1) && w.Type(BJsonType::End);
-         }, "59 12 07 25 01 78 0A"},
-        {"key 6, array", [](Writer& w) {
+         },
+         "59 12 07 25 01 78 0A"},
+        {"key 6, array",
+         [](Writer& w) {
              return w.Type(6, BJsonType::Array) && w.Int32(1) && w.Int32(2) && w.Int32(3) && w.Type(BJsonType::End);
-         }, "68 01 02 02 02 03 0A"},
+         },
+         "68 01 02 02 02 03 0A"},
         {"empty object", [](Writer& w) { return w.Type(BJsonType::Object) && w.Type(BJsonType::End); }, "09 0A"},
-        {"record", [](Writer& w) {
+        {"record",
+         [](Writer& w) {
              return w.Type(3, BJsonType::Object) && w.writeInteger(1, 5u) && w.String(2, "ab", 2) &&
                     w.Type(BJsonType::End);
-         }, "39 12 05 25 02 61 62 0A"},
+         },
+         "39 12 05 25 02 61 62 0A"},
         // Integer boundaries.
         {"Int32 0", [](Writer& w) { return w.Int32(0); }, "00"},
         {"Int32 1", [](Writer& w) { return w.Int32(1); }, "01"},
@@ -110,11 +115,13 @@ TEST(QZBJsonRWBase, ShortestEncodings) {
         {"key 2047", [](Writer& w) { return w.Int32(2047, 2); }, "F2 FF 02"},
         {"separator", [](Writer& w) { return w.Separator(3); }, "3E"},
         {"key is used once", [](Writer& w) { return w.Int32(3, 2) && w.Int32(2); }, "32 02 02 02"},
-        {"raw keeps the key", [](Writer& w) {
+        {"raw keeps the key",
+         [](Writer& w) {
              const uint8_t raw[] = {0xAA, 0xBB};
              w.setNextKey(4);
              return w.Raw(raw, raw + 2) && w.Bool(true);
-         }, "AA BB 41"},
+         },
+         "AA BB 41"},
         {"writeVarIntVal", [](Writer& w) { return w.writeVarIntVal(300); }, "AC 02"},
     };
     for (const Case& c : cases) {
@@ -149,10 +156,10 @@ TEST(QZBJsonRWBase, KeysAboveTheirRangeAreRefusedAndWriteNothing) {
 
 TEST(QZBJsonRWBase, ValuesReadBackAsWritten) {
     Writer w;
-    const uint64_t unsignedValues[] = {0, 1, 2, 255, 256, 16382, 16383, 65535, 0xFFFFFFFE, 0xFFFFFFFF,
-                                       0x100000000, UINT64_MAX};
-    const int64_t signedValues[] = {-1, -2, -255, -256, -16383, INT32_MIN, int64_t(INT32_MIN) - 1, INT64_MIN,
-                                    INT64_MAX};
+    const uint64_t unsignedValues[] = {0,     1,     2,          255,        256,         16382,
+                                       16383, 65535, 0xFFFFFFFE, 0xFFFFFFFF, 0x100000000, UINT64_MAX};
+    const int64_t signedValues[] = {-1,        -2,       -255, -256, -16383, INT32_MIN, int64_t(INT32_MIN) - 1,
+                                    INT64_MIN, INT64_MAX};
     const double doubles[] = {0.5, -0.5, 0.1, -1e300, 3.4028234663852886e38, 1e-310, HUGE_VAL, -HUGE_VAL};
     uint16_t key = 8;
     for (uint64_t v : unsignedValues)
