@@ -5,9 +5,9 @@
 //
 // The key of an element is the buffer's nextKey: each head written consumes it and resets it to 0, so a key
 // applies to one element and array members and ends carry key 0. Every value operation has a keyed form that
-// sets nextKey first. Operations return true once the element is appended; the only failures are a key above
-// 2047 (or above 7 for a separator), and a document to splice in that is damaged: both are reported through
-// bjson_bugcheck, write nothing (or, for a damaged splice, a type-0 element) and return false.
+// sets nextKey first. Operations return true once the element is appended. A key above 2047 (above 7 for a
+// separator) cannot be written: the call is reported through bjson_bugcheck, writes nothing and returns false.
+// A damaged document to splice in is reported and written as a type-0 element. Running out of memory throws.
 #pragma once
 
 #include "BJSonCursor.h"
@@ -217,16 +217,8 @@ public:
         return Fixed32(value);
     }
 
-    // A separator between two records of an object. Its key must be below 8 (readers of every version take a
-    // separator for one byte); a larger one is refused.
-    bool Separator() {
-        if (this->getNextKey() > 7) {
-            bjson_bugcheck("Separator: key above 7");
-            this->setNextKey(0);
-            return false;
-        }
-        return Type(BJsonType::Separator);
-    }
+    // A separator between two records of an object; its key must be below 8 (see putHead).
+    bool Separator() { return Type(BJsonType::Separator); }
     bool Separator(uint16_t key) {
         keyed(key);
         return Separator();
@@ -344,11 +336,19 @@ private:
     void keyed(uint16_t key) { this->setNextKey(key); }
 
     // Writes the head of a `type` element with nextKey at `out` (2 bytes of room) and resets nextKey. Returns the
-    // position after the head, or null (reported) for a key above 2047, which no head can carry.
+    // position after the head, or null (reported) for a key above 2047, which no head can carry. Every reader
+    // takes ends and separators for one byte, so they never get a long head: a separator with a key above 7 is
+    // refused, an end is written with key 0 (both reported).
     uint8_t* putHead(BJsonType type, uint8_t* out) {
-        const uint16_t key = this->getNextKey();
+        uint16_t key = this->getNextKey();
         if (key)
             this->setNextKey(0);
+        if (key > 7 && (type == BJsonType::End || type == BJsonType::Separator)) {
+            bjson_bugcheck("Type: an end or separator needs a key below 8");
+            if (type == BJsonType::Separator)
+                return nullptr;
+            key = 0;
+        }
         const auto t = static_cast<uint8_t>(type);
         if (key <= 7) {
             *out++ = static_cast<uint8_t>(key << 4 | t);

@@ -114,6 +114,8 @@ TEST(QZBJsonRWBase, ShortestEncodings) {
         {"key 8 long head", [](Writer& w) { return w.Int32(8, 2); }, "82 08 02"},
         {"key 2047", [](Writer& w) { return w.Int32(2047, 2); }, "F2 FF 02"},
         {"separator", [](Writer& w) { return w.Separator(3); }, "3E"},
+        {"keyed end stays one byte", [](Writer& w) { return w.Type(BJsonType::Array) && w.Type(9, BJsonType::End); },
+         "08 0A"},
         {"key is used once", [](Writer& w) { return w.Int32(3, 2) && w.Int32(2); }, "32 02 02 02"},
         {"raw keeps the key",
          [](Writer& w) {
@@ -141,6 +143,7 @@ TEST(QZBJsonRWBase, KeysAboveTheirRangeAreRefusedAndWriteNothing) {
         {"hash key 4000", [](Writer& w) { return w.QZHash(4000, sampleHash()); }},
         {"object key 2048", [](Writer& w) { return w.Type(2048, BJsonType::Object); }},
         {"separator key 8", [](Writer& w) { return w.Separator(8); }},
+        {"separator type key 9", [](Writer& w) { return w.Type(9, BJsonType::Separator); }},
     };
     for (const auto& c : cases) {
         FaultWatch faults;
