@@ -24,17 +24,6 @@ bool isUnsignedKind(BJsonType t) {
 
 } // namespace
 
-uint32_t QZBJsonElement::key() const {
-    if (p_ >= end_)
-        return 0;
-    uint8_t b0 = *p_;
-    if (!(b0 & 0x80))
-        return (b0 >> 4) & 7;
-    if (end_ - p_ < 2)
-        return 0;
-    return (static_cast<uint32_t>(b0 & 0x70) << 4) | p_[1];
-}
-
 QZBJsonElement::VarInt QZBJsonElement::decodeVarInt(const uint8_t* p, const uint8_t* end, uint64_t& value,
                                                     size_t& count) {
     uint64_t v = 0;

@@ -29,7 +29,13 @@ public:
     // 2 for a long-form head (top bit set), otherwise 1.
     size_t headLength() const { return p_ < end_ && (*p_ & 0x80) ? 2 : 1; }
     // The 11-bit key (either head form); 0 when a long head has lost its second byte.
-    uint32_t key() const;
+    uint32_t key() const {
+        if (p_ >= end_)
+            return 0;
+        if (!(*p_ & 0x80))
+            return (*p_ >> 4) & 7;
+        return end_ - p_ >= 2 ? (static_cast<uint32_t>(*p_ & 0x70) << 4) | p_[1] : 0;
+    }
     bool isContainerStart() const { return type() == BJsonType::Array || type() == BJsonType::Object; }
     bool isEnd() const { return type() == BJsonType::End; }
 
