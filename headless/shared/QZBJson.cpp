@@ -11,14 +11,14 @@ QZBJsonCheckedIterator QZBJson::null_iterator() {
 QZBJsonCheckedIterator QZBJson::get_begin() const {
     std::span<const uint8_t> b = bytes();
     if (b.empty())
-        return null_iterator();
+        return QZBJsonCheckedIterator();
     return QZBJsonCheckedIterator(b.data(), b.data() + b.size());
 }
 
 QZBJsonCheckedIterator QZBJson::get_end() const {
     std::span<const uint8_t> b = bytes();
     if (b.empty())
-        return null_iterator();
+        return QZBJsonCheckedIterator();
     const uint8_t* end = b.data() + b.size();
     return QZBJsonCheckedIterator(end, end);
 }
@@ -34,6 +34,6 @@ QZBJsonCheckedIterator QZBJson::findKey(uint32_t key, bool nullIfMissing) const 
 }
 
 QZBJsonCheckedScopedIterator QZBJson::scoped() const {
-    std::span<const uint8_t> b = bytes();
-    return QZBJsonCheckedScopedIterator(b.data(), b.data() + b.size());
+    const QZBJsonCheckedIterator begin = get_begin();
+    return QZBJsonCheckedScopedIterator(begin);
 }

@@ -20,7 +20,8 @@ public:
     virtual std::span<const uint8_t> bytes() const = 0;
 
     // An iterator on the first element (checked: a first element that does not fit is reported and the
-    // iterator is the end). An empty document gives the null iterator for both get_begin and get_end.
+    // iterator is the end). An empty document gives two null positions for both get_begin and get_end; at
+    // them the element reads as 0.
     QZBJsonCheckedIterator get_begin() const;
     // (end, end).
     QZBJsonCheckedIterator get_end() const;

@@ -22,9 +22,10 @@ TEST(QZBJson, EmptyDocuments) {
 
     const QZBJsonStringView fromEmptyString{std::string()};
     EXPECT_TRUE(fromEmptyString.get_empty());
-    EXPECT_EQ(fromEmptyString.get_begin().current(), QZBJsonIteratorBase::nullElement());
+    EXPECT_TRUE(fromEmptyString.get_begin().atEnd());
     EXPECT_EQ(fromEmptyString.get_begin(), fromEmptyString.get_end());
     EXPECT_EQ(fromEmptyString.get_begin()->asInt32(), 0);
+    EXPECT_EQ(fromEmptyString.findKey(3, true)->asString(), "");
 }
 
 TEST(QZBJson, NullIteratorReadsAsZero) {
