@@ -27,8 +27,8 @@ const std::array<WeekdayName, 7> kWeekdayNames = {{
 }};
 
 const std::array<QZString, 32> kDayOfMonthNames = {
-    QZString(),      QZString("1st"),  QZString("2nd"),  QZString("3rd"),  QZString("4th"),  QZString("5th"),
-    QZString("6th"), QZString("7th"),  QZString("8th"),  QZString("9th"),  QZString("10th"), QZString("11th"),
+    QZString(),       QZString("1st"),  QZString("2nd"),  QZString("3rd"),  QZString("4th"),  QZString("5th"),
+    QZString("6th"),  QZString("7th"),  QZString("8th"),  QZString("9th"),  QZString("10th"), QZString("11th"),
     QZString("12th"), QZString("13th"), QZString("14th"), QZString("15th"), QZString("16th"), QZString("17th"),
     QZString("18th"), QZString("19th"), QZString("20th"), QZString("21st"), QZString("22nd"), QZString("23rd"),
     QZString("24th"), QZString("25th"), QZString("26th"), QZString("27th"), QZString("28th"), QZString("29th"),

@@ -109,8 +109,7 @@ struct CachedForm {
     }
 };
 
-icu::SimpleDateFormat* formFor(const std::locale& locale, const QZDateFormatter::Form& form, bool parsing,
-                               Zone zone) {
+icu::SimpleDateFormat* formFor(const std::locale& locale, const QZDateFormatter::Form& form, bool parsing, Zone zone) {
     thread_local std::vector<CachedForm> cache;
     CachedForm* entry = nullptr;
     for (CachedForm& cached : cache)
@@ -121,8 +120,8 @@ icu::SimpleDateFormat* formFor(const std::locale& locale, const QZDateFormatter:
     if (!entry) {
         if (cache.size() >= kMaxCachedForms)
             cache.erase(cache.begin());
-        cache.push_back({locale, form.date, form.time, std::string(form.pattern), parsing, 0,
-                         build(locale, form, parsing)});
+        cache.push_back(
+            {locale, form.date, form.time, std::string(form.pattern), parsing, 0, build(locale, form, parsing)});
         entry = &cache.back();
     }
     if (!entry->format)

@@ -65,8 +65,8 @@ void civilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day) 
 }
 
 TimePoint startOfDay(int64_t year, int month, int day) {
-    return TimePoint{microseconds{daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) *
-                                  kUsPerDay}};
+    return TimePoint{
+        microseconds{daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * kUsPerDay}};
 }
 
 TimePoint endOfDay(int64_t year, int month, int day) {
@@ -91,8 +91,7 @@ void QZDateTime::loadSeasonInfo() {
     const QZAppServiceCallbacks* service = QZEnvironment::getAppService();
     month_day spring, summer, fall, winter;
     QZHash version;
-    if (QZEnvironment::getSeasons(spring, summer, fall, winter, version) &&
-        setSeasonInfo(spring, summer, fall, winter))
+    if (QZEnvironment::getSeasons(spring, summer, fall, winter, version) && setSeasonInfo(spring, summer, fall, winter))
         return;
     g_noSeasonsFrom.store(service, std::memory_order_release);
 }

@@ -15,11 +15,16 @@ using Form = QZDateFormatter::Form;
 
 Style styleOf(QZDateTime::Format format) {
     switch (format) {
-    case QZDateTime::Format::None: return Style::None;
-    case QZDateTime::Format::Short: return Style::Short;
-    case QZDateTime::Format::Long: return Style::Long;
-    case QZDateTime::Format::Full: return Style::Full;
-    default: return Style::Medium; // Default, Medium, and values outside the list: the locale default
+    case QZDateTime::Format::None:
+        return Style::None;
+    case QZDateTime::Format::Short:
+        return Style::Short;
+    case QZDateTime::Format::Long:
+        return Style::Long;
+    case QZDateTime::Format::Full:
+        return Style::Full;
+    default:
+        return Style::Medium; // Default, Medium, and values outside the list: the locale default
     }
 }
 
@@ -61,8 +66,8 @@ QZString QZDateTime::toDisplayString(Format date, Format time, bool localZone, c
         return QZString();
     const Form form{styleOf(date), styleOf(time), {}};
     const auto zone = localZone ? QZDateFormatter::Zone::Local : QZDateFormatter::Zone::Gmt;
-    std::string text = QZDateFormatter::format(locale ? *locale : QZString::locale(), form, zone,
-                                               wholeSeconds(this->time));
+    std::string text =
+        QZDateFormatter::format(locale ? *locale : QZString::locale(), form, zone, wholeSeconds(this->time));
     return QZString(std::move(text));
 }
 

@@ -70,8 +70,7 @@ std::optional<QZSeasonTable> QZSeasonTable::fromStarts(month_day spring, month_d
 }
 
 const QZSeasonTable& QZSeasonTable::builtIn() {
-    static const QZSeasonTable table =
-        *fromStarts(March / 20, June / 21, September / 22, December / 21);
+    static const QZSeasonTable table = *fromStarts(March / 20, June / 21, September / 22, December / 21);
     return table;
 }
 

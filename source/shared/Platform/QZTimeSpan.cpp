@@ -63,15 +63,17 @@ int64_t QZTimeSpan::TotalSeconds() const {
 }
 
 QZString QZTimeSpan::toString(bool brief) const {
-    std::string text;
-    auto add = [&text](const QZString& piece) {
-        if (!text.empty())
+    std::string text = milliseconds < 0 ? "-" : "";
+    bool first = true;
+    auto add = [&text, &first](const QZString& piece) {
+        if (!first)
             text += ", ";
         text += piece.translate();
+        first = false;
     };
     // |milliseconds|; the most negative count has no positive counterpart and is taken one short.
-    int64_t r = milliseconds < 0 ? -(milliseconds + (milliseconds == std::numeric_limits<int64_t>::min()))
-                                 : milliseconds;
+    int64_t r =
+        milliseconds < 0 ? -(milliseconds + (milliseconds == std::numeric_limits<int64_t>::min())) : milliseconds;
 
     float years = static_cast<float>(r) / kYear;
     float wholeYears = std::floor(years);
@@ -114,22 +116,22 @@ QZString QZTimeSpan::toString(bool brief) const {
                                : QZString("{1,number} second", "{1,number} seconds", static_cast<unsigned>(seconds)));
         }
     }
-    if (milliseconds < 0)
-        text.insert(0, "-");
     return QZString(std::move(text));
 }
 
 std::string QZTimeSpan::toCompactString(double ms) {
-    if (ms < 0)
-        return "-" + toCompactString(-ms);
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    if (ms < 0) {
+        out << '-';
+        ms = -ms;
+    }
     // Whole parts stay in double precision, so that no duration overflows an integer.
     const double days = std::trunc(ms / 86'400'000);
     double rest = ms - days * 86'400'000;
     const double hours = std::trunc(rest / 3'600'000);
     rest -= hours * 3'600'000;
     const double minutes = std::trunc(rest / 60'000);
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
     out.precision(0);
     out << std::fixed;
     if (days > 0)

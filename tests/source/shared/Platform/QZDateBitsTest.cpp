@@ -100,7 +100,7 @@ TEST_F(QZDateBitsTest, CalendarFacts) {
         {neutral(2150, 1, 1), 2100, 1, 1, 5, 1, 4, 7, false, false},
         {neutral(2100, 12, 31, 12), 2100, 12, 31, 6, 5, 4, 4, true, true},
         {neutral(2000, 2, 29, 8), 2000, 2, 29, 3, 5, 4, 2, true, true},
-        {neutral(1900, 2, 28, 10), 1900, 2, 28, 4, 4, 4, 3, true, true}, // 1900 is no leap year
+        {neutral(1900, 2, 28, 10), 1900, 2, 28, 4, 4, 4, 3, true, true},  // 1900 is no leap year
         {neutral(2021, 3, 25, 17), 2021, 3, 25, 5, 4, 1, 5, false, true}, // 25 + 7 passes a 31-day month
         {neutral(2021, 3, 24, 19), 2021, 3, 24, 4, 4, 1, 6, false, false},
         {neutral(2021, 3, 29, 4), 2021, 3, 29, 2, 5, 1, 1, false, true},

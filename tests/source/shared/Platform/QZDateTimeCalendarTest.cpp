@@ -32,8 +32,8 @@ TimePoint tp(int year, unsigned month, unsigned day, int hour = 0, int minute = 
 }
 
 std::string text(const TimePoint& t) {
-    return QZDateTime::fromUnixEpochMS(QZDateTime::timepointToEpoch(t), 0).toLongTimeString(
-        QZDateTime::TimeZoneOffset::None, true);
+    return QZDateTime::fromUnixEpochMS(QZDateTime::timepointToEpoch(t), 0)
+        .toLongTimeString(QZDateTime::TimeZoneOffset::None, true);
 }
 
 // Season tests start and end with the built-in season dates applied, in English.
@@ -61,8 +61,8 @@ struct DayCase {
 
 // The edges of the built-in seasons.
 const DayCase kBuiltInEdges[] = {
-    {1, 1, Season::Winter},  {3, 19, Season::Winter}, {3, 20, Season::Spring}, {6, 20, Season::Spring},
-    {6, 21, Season::Summer}, {9, 21, Season::Summer}, {9, 22, Season::Fall},   {12, 20, Season::Fall},
+    {1, 1, Season::Winter},   {3, 19, Season::Winter},  {3, 20, Season::Spring}, {6, 20, Season::Spring},
+    {6, 21, Season::Summer},  {9, 21, Season::Summer},  {9, 22, Season::Fall},   {12, 20, Season::Fall},
     {12, 21, Season::Winter}, {12, 31, Season::Winter}, {2, 29, Season::Winter}, {2, 31, Season::Winter},
 };
 
@@ -123,8 +123,7 @@ TEST_F(QZDateTimeSeasons, RangesOfSeasonsAndTimePoints) {
     } cases[] = {
         {tp(2019, 2, 1), Season::Winter, tp(2018, 12, 21), tp(2019, 3, 19, 23, 59, 59, 999)}, // began last year
         {tp(2019, 12, 25, 8), Season::Winter, tp(2019, 12, 21), tp(2020, 3, 19, 23, 59, 59, 999)},
-        {tp(2019, 6, 20, 23, 59, 59, 999), Season::Spring, tp(2019, 3, 20),
-         tp(2019, 6, 20, 23, 59, 59, 999)},
+        {tp(2019, 6, 20, 23, 59, 59, 999), Season::Spring, tp(2019, 3, 20), tp(2019, 6, 20, 23, 59, 59, 999)},
         {tp(2019, 6, 21), Season::Summer, tp(2019, 6, 21), tp(2019, 9, 21, 23, 59, 59, 999)},
         {tp(1969, 10, 1), Season::Fall, tp(1969, 9, 22), tp(1969, 12, 20, 23, 59, 59, 999)},
     };
@@ -381,10 +380,10 @@ TEST(QZDateTimeHelpers, TimeOfDayPeriods) {
         QZDateTime at;
         int period;
     } cases[] = {
-        {neutral(2021, 3, 5, 0, 0), 7},   {neutral(2021, 3, 5, 2, 59), 7},  {neutral(2021, 3, 5, 3, 0), 1},
-        {neutral(2021, 3, 5, 5, 59), 1},  {neutral(2021, 3, 5, 6, 0), 2},   {neutral(2021, 3, 5, 9, 0), 3},
-        {neutral(2021, 3, 5, 12, 0), 4},  {neutral(2021, 3, 5, 15, 59), 4}, {neutral(2021, 3, 5, 16, 0), 5},
-        {neutral(2021, 3, 5, 18, 0), 6},  {neutral(2021, 3, 5, 21, 59), 6}, {neutral(2021, 3, 5, 22, 0), 7},
+        {neutral(2021, 3, 5, 0, 0), 7},    {neutral(2021, 3, 5, 2, 59), 7},  {neutral(2021, 3, 5, 3, 0), 1},
+        {neutral(2021, 3, 5, 5, 59), 1},   {neutral(2021, 3, 5, 6, 0), 2},   {neutral(2021, 3, 5, 9, 0), 3},
+        {neutral(2021, 3, 5, 12, 0), 4},   {neutral(2021, 3, 5, 15, 59), 4}, {neutral(2021, 3, 5, 16, 0), 5},
+        {neutral(2021, 3, 5, 18, 0), 6},   {neutral(2021, 3, 5, 21, 59), 6}, {neutral(2021, 3, 5, 22, 0), 7},
         {neutral(1969, 12, 31, 23, 0), 7}, {neutral(1969, 12, 31, 4, 0), 1}, {QZDateTime(), 7},
     };
     for (const Case& c : cases)
@@ -458,11 +457,8 @@ TEST(QZDateTimeHelpers, OverlapIsInclusiveAtBothEnds) {
         int64_t aStart, aEnd, bStart, bEnd;
         bool overlap;
     } cases[] = {
-        {0, 10, 10, 20, true},  // touch in one millisecond
-        {10, 20, 0, 10, true},
-        {0, 10, 11, 20, false},
-        {11, 20, 0, 10, false},
-        {0, 100, 20, 30, true}, // contained
+        {0, 10, 10, 20, true}, // touch in one millisecond
+        {10, 20, 0, 10, true},  {0, 10, 11, 20, false}, {11, 20, 0, 10, false}, {0, 100, 20, 30, true}, // contained
         {20, 30, 0, 100, true},
     };
     for (const Case& c : cases)
@@ -487,8 +483,7 @@ TEST(QZDateTimeHelpers, TimePointsAndMilliseconds) {
     int year, hour, minute, second, ms;
     unsigned month, day;
     QZDateTime::breakDownTimePoint(TimePoint{microseconds{-1}}, year, month, day, hour, minute, second, ms);
-    EXPECT_EQ(std::tie(year, month, day, hour, minute, second, ms),
-              std::make_tuple(1969, 12u, 31u, 23, 59, 59, 999));
+    EXPECT_EQ(std::tie(year, month, day, hour, minute, second, ms), std::make_tuple(1969, 12u, 31u, 23, 59, 59, 999));
     QZDateTime::breakDownTimePoint(tp(2000, 2, 29, 13, 14, 15, 16), year, month, day, hour, minute, second, ms);
     EXPECT_EQ(std::tie(year, month, day, hour, minute, second, ms), std::make_tuple(2000, 2u, 29u, 13, 14, 15, 16));
     QZDateTime::breakDownTimePoint(tp(-4713, 11, 24), year, month, day, hour, minute, second, ms);

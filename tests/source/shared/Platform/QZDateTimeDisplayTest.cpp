@@ -75,12 +75,9 @@ TEST_F(QZDateTimeDisplay, EnglishUnitedStatesForms) {
 TEST_F(QZDateTimeDisplay, GermanForms) {
     language("de_DE");
     const DisplayCase cases[] = {
-        {F::Medium, F::None, "05.03.2021"},
-        {F::None, F::Short, "14:07"},
-        {F::Medium, F::Short, "05.03.2021, 14:07"},
-        {F::Short, F::None, "05.03.21"},
-        {F::Long, F::None, "5. März 2021"},
-        {F::Full, F::None, "Freitag, 5. März 2021"},
+        {F::Medium, F::None, "05.03.2021"},         {F::None, F::Short, "14:07"},
+        {F::Medium, F::Short, "05.03.2021, 14:07"}, {F::Short, F::None, "05.03.21"},
+        {F::Long, F::None, "5. März 2021"},         {F::Full, F::None, "Freitag, 5. März 2021"},
     };
     for (const DisplayCase& c : cases)
         EXPECT_EQ(shown(kFriday.toDisplayString(c.date, c.time, false)), c.text)
@@ -123,8 +120,7 @@ TEST_F(QZDateTimeDisplay, EveryYearFollowsGregorianRulesAndSecondsAreNotRounded)
         << "a day the Julian-Gregorian switch skipped";
     EXPECT_EQ(shown(neutral(2021, 3, 5, 23, 59, 59, 999).toDisplayString(F::Medium, F::Medium, false)),
               "Mar 5, 2021, 11:59:59 PM");
-    EXPECT_EQ(shown(neutral(1969, 12, 31, 23, 59, 59, 999).toDisplayString(F::None, F::Medium, false)),
-              "11:59:59 PM")
+    EXPECT_EQ(shown(neutral(1969, 12, 31, 23, 59, 59, 999).toDisplayString(F::None, F::Medium, false)), "11:59:59 PM")
         << "before 1970 the second is still the one the value lies in";
 }
 
@@ -209,8 +205,8 @@ TEST_F(QZDateTimeDisplay, ParsesNumericAndEnglishForms) {
         {"2021/03/05 12:00:00 AM", midnight, true},
         {"Friday, March 5, 2021 at 2:07:09 PM", friday, true},
         {"March 5, 2021 at 2:07:09 PM", friday, true},
-        {"Mar 5, 2021, 2:07:09 PM", friday, true},        // typed with a plain space
-        {"Mar 5, 2021, 2:07:09\u202fPM", friday, true},   // as ICU writes it
+        {"Mar 5, 2021, 2:07:09 PM", friday, true},      // typed with a plain space
+        {"Mar 5, 2021, 2:07:09\u202fPM", friday, true}, // as ICU writes it
         {"2021/03/05", midnight, false},
         {"Friday, March 5, 2021", midnight, false},
         {"March 5, 2021", midnight, false},
@@ -250,11 +246,11 @@ TEST_F(QZDateTimeDisplay, MalformedTextGivesNothingAndLeavesTheFlag) {
         "",
         "   ",
         "garbage",
-        "2021/13/05",             // no 13th month
-        "2021/02/30",             // no 30 February
-        "2021/02/29",             // not a leap year
-        "2021-03-05",             // not a display form
-        "32/03/2021 01:00 PM",    // no 32nd day
+        "2021/13/05",          // no 13th month
+        "2021/02/30",          // no 30 February
+        "2021/02/29",          // not a leap year
+        "2021-03-05",          // not a display form
+        "32/03/2021 01:00 PM", // no 32nd day
         "Mar 32, 2021",
         "Fooday, March 5, 2021x", // "Fooday" is no weekday
         "03.05.2021",             // a German form, read in English

@@ -1,6 +1,6 @@
+#include "QZTimeSpan.h"
 #include "QZFSPath.h"
 #include "QZString.h"
-#include "QZTimeSpan.h"
 
 #include <gtest/gtest.h>
 
@@ -93,9 +93,16 @@ TEST(QZTimeSpan, CompactText) {
         double ms;
         const char* text;
     } cases[] = {
-        {3'723'500, "1h:2m:3.5s"}, {90'061'000, "1d:1h:1m:1s"}, {500, "0.5s"},      {59'999, "60s"},
-        {3'600'000, "1h:0m:0s"},   {0, "0s"},                   {61'000, "1m:1s"}, {12'345, "12.3s"},
-        {-500, "-0.5s"},           {1e18, "11574074074d:1h:46m:40s"},
+        {3'723'500, "1h:2m:3.5s"},
+        {90'061'000, "1d:1h:1m:1s"},
+        {500, "0.5s"},
+        {59'999, "60s"},
+        {3'600'000, "1h:0m:0s"},
+        {0, "0s"},
+        {61'000, "1m:1s"},
+        {12'345, "12.3s"},
+        {-500, "-0.5s"},
+        {1e18, "11574074074d:1h:46m:40s"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QZTimeSpan::toCompactString(c.ms), c.text) << c.ms;
@@ -103,9 +110,9 @@ TEST(QZTimeSpan, CompactText) {
 
 TEST(QZTimeSpan, StartReadsTheWallClock) {
     QZTimeSpan span;
-    int64_t before = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    int64_t before =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     span.start();
     EXPECT_GE(span.milliseconds, before);
     EXPECT_LT(span.milliseconds, before + 24 * kHour);
