@@ -4,3 +4,8 @@
 QZString QZAppServiceCallbacks::getDeviceDisplayName(QZDeviceId device, QZDeviceDisplayNameOptions options) {
     return QZDeviceId::formatDeviceDisplayName(QZString(), device, false, false, false, options);
 }
+
+bool QZAppServiceCallbacks::getSeasons(std::chrono::month_day&, std::chrono::month_day&, std::chrono::month_day&,
+                                       std::chrono::month_day&, QZHash&) {
+    return false;
+}

@@ -5,6 +5,10 @@
 #include "QZDeviceId.h"
 #include "QZString.h"
 
+#include <chrono>
+
+class QZHash;
+
 class QZAppServiceCallbacks {
 public:
     QZAppServiceCallbacks() = default;
@@ -14,4 +18,9 @@ public:
 
     // The device's display name. The base composes it without a catalog: no name and no states.
     virtual QZString getDeviceDisplayName(QZDeviceId device, QZDeviceDisplayNameOptions options);
+    // The account's season start days and the version of that setting: true only when the account's season record
+    // holds all eight month and day numbers non-zero and a version. The base has no catalog: false, outputs
+    // unchanged.
+    virtual bool getSeasons(std::chrono::month_day& spring, std::chrono::month_day& summer,
+                            std::chrono::month_day& fall, std::chrono::month_day& winter, QZHash& version);
 };

@@ -21,4 +21,9 @@ void setAppService(QZAppServiceCallbacks* service) {
     g_appService.store(service, std::memory_order_release);
 }
 
+bool getSeasons(std::chrono::month_day& spring, std::chrono::month_day& summer, std::chrono::month_day& fall,
+                std::chrono::month_day& winter, QZHash& version) {
+    return getAppService()->getSeasons(spring, summer, fall, winter, version);
+}
+
 } // namespace QZEnvironment

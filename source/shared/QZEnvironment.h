@@ -1,7 +1,10 @@
 // QZEnvironment: the foundation's way to the running application object's services.
 #pragma once
 
+#include <chrono>
+
 class QZAppServiceCallbacks;
+class QZHash;
 
 namespace QZEnvironment {
 
@@ -10,5 +13,10 @@ namespace QZEnvironment {
 QZAppServiceCallbacks* getAppService();
 // Registers the application object's service (not owned; it must outlive its registration). Null unregisters.
 void setAppService(QZAppServiceCallbacks* service);
+
+// The account's season start days and the version of that setting, from the application service. False, with the
+// outputs unchanged, while no application object, no open catalog or no complete season setting exists.
+bool getSeasons(std::chrono::month_day& spring, std::chrono::month_day& summer, std::chrono::month_day& fall,
+                std::chrono::month_day& winter, QZHash& version);
 
 } // namespace QZEnvironment

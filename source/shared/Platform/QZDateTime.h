@@ -1,5 +1,6 @@
 // QZDateTime: the one date-time value of the system. A millisecond count since 1970-01-01 counted as if UTC and
-// a cached local time-zone adjustment; proleptic Gregorian calendar arithmetic and the fixed text forms.
+// a cached local time-zone adjustment; proleptic Gregorian calendar arithmetic, the fixed text forms, locale
+// display and parsing, seasons and calendar names.
 // A value is either a UTC instant or a neutral wall-clock value; the value does not record which.
 #pragma once
 
@@ -8,8 +9,14 @@
 #include <cstdint>
 #include <ctime>
 #include <limits>
+#include <locale>
+#include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
+
+class QZString;
+enum class Season : uint8_t;
 
 #pragma pack(push, 1)
 class QZDateTime {
@@ -35,6 +42,13 @@ public:
     // Local wall clock minus UTC in milliseconds for this value; kUnsetTZA until computed. A cache: operations
     // that need it fill it in, also on const objects, so share an object between threads only once it is set.
     mutable int32_t localTZA = 0;
+
+    // Lengths of the date part and the time part of a display text.
+    enum class Format : uint8_t { None = 0, Default = 1, Short = 2, Medium = 3, Long = 4, Full = 5 };
+
+    // Time points of the season functions: microseconds since 1970-01-01 00:00, the scale of a neutral value's
+    // `time` times 1000. The smallest count is the empty value.
+    using TimePoint = std::chrono::sys_time<std::chrono::microseconds>;
 
     // ---- Construction ----
 
@@ -183,6 +197,107 @@ public:
     // taken as Unix-epoch seconds instead. Empty for seconds whose time does not fit the value.
     static QZDateTime fromMoovEpochSeconds(uint64_t seconds, bool fixUnixEpoch);
 
+    // ---- Locale display and parsing (the translation locale, QZString::locale(), unless one is given) ----
+
+    // Display text of the value: the locale's date form, time form or combined form in the given lengths (a part
+    // in format None is left out; a format outside 1-5 gives the locale default). localZone false shows the stored
+    // fields unchanged; true reads the value as a UTC instant and shows it in the process's time zone. Seconds are
+    // the finest part. Empty for (None, None), for the empty value and for values outside the calendar.
+    QZString toDisplayString(Format date, Format time, bool localZone, const std::locale* locale = nullptr) const;
+    // toDisplayString(date, time, true, locale).
+    QZString toLocalTimeDisplayString(Format date, Format time, const std::locale* locale = nullptr) const;
+    // Whether the translation locale writes times on a 24-hour clock (its short time form's hour field).
+    static bool isCurrentLocale24Hour();
+    // First day of the week of the translation locale: 0 Sunday, 1 Monday, ... 6 Saturday.
+    static int getFirstDayOfWeekZeroBased();
+    // The calendar days of `first` and `last` (stored fields) as one medium date when they are the same day, else
+    // "first - last"; withDay false writes full month name and year instead. "undated" when either is empty.
+    static QZString toDateRangeString(const QZDateTime& first, const QZDateTime& last, bool withDay);
+    // Reads display text by trying, in order: "yyyy/MM/d hh:mm:ss a", "d/MM/yyyy hh:mm:ss a", the same two
+    // without seconds, the locale's full, long and medium date with its default time, "yyyy/MM/d", and the
+    // locale's full, long, medium and short date. The first form that reads the start of the text wins (what
+    // follows it is ignored); fields out of range fail the form. Returns a neutral value with milliseconds 0, and
+    // sets *timeGiven (when given) to whether the form held a time; nothing, with *timeGiven unchanged, when no
+    // form reads the text.
+    static std::optional<QZDateTime> parseDisplayString(const QZString& text, bool* timeGiven,
+                                                        const std::locale* locale = nullptr);
+
+    // ---- Seasons ----
+    // The season getters first load the account's season dates (loadSeasonInfo) while none are applied, asking
+    // the application service again only once another service is registered or loadSeasonInfo is called.
+
+    // Applies the account's season dates when the application service has them (and they are valid); otherwise
+    // changes nothing.
+    static void loadSeasonInfo();
+    // Applies four season start days (Spring, Summer, Fall, Winter): each season ends the day before the next
+    // starts. False, changing nothing, when a start is not a valid month and day.
+    static bool setSeasonInfo(std::chrono::month_day spring, std::chrono::month_day summer,
+                              std::chrono::month_day fall, std::chrono::month_day winter);
+    // The season's name (key in context "season"); "Not A Season" for a value outside 1-4.
+    static QZString getSeasonName(Season season);
+    // The names of Spring, Summer, Fall and Winter.
+    static std::vector<QZString> getSeasonNames();
+    // The season of month 1-12 and day 1-31 by the season table; None outside those ranges.
+    static Season getSeasonFromMD(int month, int day);
+    // start = 00:00:00.000 on the season's first day in `year` (taken as a 16-bit year), end = 23:59:59.999 on
+    // its last day (in the next year for the season that wraps). Both untouched for a season outside 1-4.
+    static void getDateRangeFromSeason(int year, Season season, TimePoint& start, TimePoint& end);
+    // The season containing tp (a wrapping season also from the year before) and its range; None with
+    // start = end = tp when no season contains it.
+    static void getSeasonFromTimepoint(TimePoint tp, Season& season, TimePoint& start, TimePoint& end);
+    // The season whose range is exactly [start, end], and its first year in *year (when given); None otherwise.
+    static Season getSeasonFromDateRange(TimePoint start, TimePoint end, int* year);
+    // Milliseconds of tp rounded toward minus infinity; the empty value stays empty.
+    static int64_t timepointToEpoch(TimePoint tp);
+    // ms * 1000, saturating short of the empty value; the empty value stays empty.
+    static TimePoint epochToTimepoint(int64_t ms);
+    // Proleptic Gregorian fields of tp (month 1-12, day 1-31), no time zone applied.
+    static void breakDownTimePoint(TimePoint tp, int& year, unsigned& month, unsigned& day, int& hour, int& minute,
+                                   int& second, int& ms);
+
+    // ---- Calendar names ----
+
+    // Name and abbreviation of month 0-11; empty for other months.
+    static QZString getMonthName(int month);
+    static QZString getMonthAbbreviation(int month);
+    // The same for this value's month; empty for the empty value.
+    QZString getMonthName() const;
+    QZString getMonthAbbreviation() const;
+    // Weekday 0 (Sunday) to 6 of the stored day; 0 for the empty value.
+    int getDayOfTheWeek() const;
+    QZString getDayOfWeekName() const;
+    QZString getDayOfWeekNameAbbreviation() const;
+    // Abbreviation and initial of weekday 0 (Sunday) to 6; empty for other values.
+    static QZString getDayOfWeekNameAbbreviation(int weekday);
+    static QZString getDayOfWeekNameInitial(int weekday);
+
+    // ---- Calendar helpers (stored fields, no adjustment, unless said) ----
+
+    // Same year, month and day as localNow().
+    bool isToday() const;
+    // The stored day is the day before localNow()'s; never for the empty value.
+    bool isYesterday() const;
+    // Year rounded toward zero to a multiple of 10; -1 for the empty value.
+    int32_t getDecade() const;
+    // getFullYear(), getMonth() (0-11) and getDate().
+    void getAll(int& year, int& month, int& day) const;
+    // 0-999; 0 for the empty value.
+    int32_t getMilliseconds() const;
+    // Days since 1 January (0 for 1 January).
+    int32_t getDayOfYear() const;
+    // True at 00:00:00.000 and for the empty value.
+    bool isMidnight() const;
+    // Time-of-day period of the hour: 7 night (0-2, 22-23), 1 early morning (3-5), 2 morning (6-8), 3 late morning
+    // (9-11), 4 afternoon (12-15), 5 early evening (16-17), 6 evening (18-21); 7 for the empty value.
+    int32_t getTimeOfDayPeriod() const;
+    // UTC minus local time in minutes (fills an unset adjustment first).
+    int32_t getTimezoneOffset() const;
+    // 1 January of `year` at 00:00:00.000, neutral.
+    static QZDateTime getDateTimeAtStartOfYear(int year);
+    // The last day of month 0-11 of `year` at 23:59:59.999, neutral; day -1 for another month.
+    static QZDateTime getDateTimeAtEndOfYearMonth(int year, int month);
+    static QZDateTime getDateTimeAtEndOfYear(int year);
+
 private:
     // Fills an unset localTZA from the stored time and returns it.
     int32_t knownTZA() const;
@@ -194,4 +309,12 @@ private:
 #pragma pack(pop)
 
 static_assert(sizeof(QZDateTime) == 12, "QZDateTime is embedded packed in stored records");
+
+// The calendar days y1-m1-d1 and y2-m2-d2 (months 0-11; out-of-range fields carry) as one medium date when all
+// three fields are equal, else "A - B"; withDay false writes full month name and year instead of the date.
+QZString toDateRangeString(int32_t year1, int32_t month1, int32_t day1, int32_t year2, int32_t month2, int32_t day2,
+                           bool withDay);
+// True when the ranges [aStart, aEnd] and [bStart, bEnd] share at least one millisecond (`time` only).
+bool datesAreOverlapping(const QZDateTime& aStart, const QZDateTime& aEnd, const QZDateTime& bStart,
+                         const QZDateTime& bEnd);
 static_assert(std::is_trivially_copyable_v<QZDateTime>);
