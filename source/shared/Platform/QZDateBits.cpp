@@ -5,9 +5,9 @@
 #include "QZDateTime.h"
 #include "QZSeason.h"
 #include "QZString.h"
+#include "QZStringUtilNumber.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -114,7 +114,5 @@ std::string QZDateBits::toDebugString() const {
         text += "lastDayOfWeekInMonth ";
     if (isLastDayOfMonth())
         text += "lastDayOfMonth ";
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08x", word);
-    return text + "(" + hex + ")";
+    return text + "(" + QZStringUtil::toHexString32(word) + ")";
 }
