@@ -113,7 +113,9 @@ QZPlatform_Linux::QZPlatform_Linux() : preferences_(std::make_unique<QZPreferenc
         resourceDirectory_ = programRelativeDirectory("../share/quozel");
 }
 
-QZPlatform_Linux::~QZPlatform_Linux() = default;
+QZPlatform_Linux::~QZPlatform_Linux() {
+    shutdownUIWorkerThread();
+}
 
 void* QZPlatform_Linux::sha1Begin() {
     EVP_MD_CTX* context = EVP_MD_CTX_new();

@@ -1,9 +1,11 @@
 // Platform-neutral half of the platform service: registration, hashing, bug checks, readable sizes.
 #include "QZPlatformBase.h"
 
+#include "QZAsyncWorkItemQueue.h"
 #include "QZFileStream.h"
 #include "QZInstrumentationLog.h"
 #include "QZPreferences.h"
+#include "QZThread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +21,10 @@ std::atomic<QZPlatformBase*> g_platform{nullptr};
 QZPlatformBase* get() { return g_platform.load(std::memory_order_acquire); }
 
 void set(QZPlatformBase* platform) { g_platform.store(platform, std::memory_order_release); }
+
+QZPlatformBase::QZPlatformBase() = default;
+
+QZPlatformBase::~QZPlatformBase() = default;
 
 void QZPlatformBase::bugcheck(const char* file, int line, const char* message) {
     char text[1024];
@@ -84,6 +90,44 @@ std::unique_ptr<QZFileStreamBase> QZPlatformBase::openFileReaderStreamPtr(const 
         return nullptr;
     }
     return stream;
+}
+
+void QZPlatformBase::setMainThreadSecondaryQueue(QZAsyncWorkItemQueue* queue) {
+    secondaryMainQueue_.store(queue, std::memory_order_release);
+}
+
+void QZPlatformBase::addMainThreadSecondaryWorkItem(QZAsyncWorkItem* item, bool nextTick) {
+    if (QZAsyncWorkItemQueue* queue = secondaryMainQueue_.load(std::memory_order_acquire))
+        queue->addWorkItem(item, nextTick);
+    else
+        delete item;
+}
+
+void QZPlatformBase::startUIWorkerThread() {
+    std::lock_guard lock(uiWorkerMutex_);
+    if (uiWorkerThread_)
+        return;
+    uiWorkerThread_ = std::make_unique<QZThread>(QZThreadType::MainWorker, "UI WorkerThread");
+    uiWorkerThread_->startThread();
+}
+
+void QZPlatformBase::shutdownUIWorkerThread() {
+    std::unique_ptr<QZThread> thread;
+    {
+        std::lock_guard lock(uiWorkerMutex_);
+        thread = std::move(uiWorkerThread_);
+    }
+    if (thread)
+        thread->quit(true);
+}
+
+QZThread* QZPlatformBase::getUIWorkerThread() {
+    std::lock_guard lock(uiWorkerMutex_);
+    return uiWorkerThread_.get();
+}
+
+void QZPlatformBase::registerMainThreadId(void* thread) {
+    mainThreadId_.store(thread, std::memory_order_release);
 }
 
 int getPseudoThreadId() {

@@ -11,7 +11,12 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
+
+class QZAsyncWorkItem;
+class QZAsyncWorkItemQueue;
+class QZThread;
 
 namespace QZPreferences {
 class Container;
@@ -29,8 +34,9 @@ enum class StringTransformType { Uppercase = 0, Lowercase = 1 };
 
 class QZPlatformBase {
 public:
-    QZPlatformBase() = default;
-    virtual ~QZPlatformBase() = default;
+    QZPlatformBase();
+    // A platform layer calls shutdownUIWorkerThread() in its own destructor, before its half is gone.
+    virtual ~QZPlatformBase();
     QZPlatformBase(const QZPlatformBase&) = delete;
     QZPlatformBase& operator=(const QZPlatformBase&) = delete;
 
@@ -90,6 +96,32 @@ public:
                                bool skipDotNames, const volatile bool* cancel) = 0;
     // The operating system's identity of the calling thread.
     virtual void* getCurrentThreadId() = 0;
+
+    // --- Main-thread queue, UI worker thread and the main thread's identity ---
+    // Installs the secondary main-thread queue (not owned; it must outlive its installation). Null removes it.
+    virtual void setMainThreadSecondaryQueue(QZAsyncWorkItemQueue* queue);
+    // Queues `item` on the secondary main-thread queue, which owns it from then on; without a queue the item
+    // is destroyed unrun. `nextTick` holds it back for the queue's next pass. Any thread.
+    virtual void addMainThreadSecondaryWorkItem(QZAsyncWorkItem* item, bool nextTick);
+
+    // Starts the "UI WorkerThread" unless it runs. Any thread.
+    void startUIWorkerThread();
+    // Quits the UI worker thread, waits for it to end and destroys it; nothing when none runs. Items still
+    // queued are cancelled.
+    void shutdownUIWorkerThread();
+    // The UI worker thread, or null when none runs. Valid until shutdownUIWorkerThread.
+    QZThread* getUIWorkerThread();
+
+    // Records `thread` (a getCurrentThreadId value) as the program's main thread.
+    void registerMainThreadId(void* thread);
+    // The thread registered as the main thread; null before one is.
+    void* getMainThreadId() const { return mainThreadId_.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<QZAsyncWorkItemQueue*> secondaryMainQueue_{nullptr};
+    std::atomic<void*> mainThreadId_{nullptr};
+    std::mutex uiWorkerMutex_; // guards uiWorkerThread_: any thread may start it
+    std::unique_ptr<QZThread> uiWorkerThread_;
 };
 
 // The calling thread's small pseudo id, fixed at its first call on that thread. Threads declare no

@@ -16,8 +16,9 @@ public:
     QZWorkItem(const QZWorkItem&) = delete;
     QZWorkItem& operator=(const QZWorkItem&) = delete;
 
-    // Runs the work.
-    virtual void execute() = 0;
+    // Runs the work. True when the holder is to destroy the item afterwards; false when the item has
+    // handed itself on and is owned elsewhere.
+    virtual bool execute() = 0;
     // Gives up the work without running it.
     virtual void cancel() {}
 

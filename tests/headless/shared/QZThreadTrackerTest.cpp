@@ -27,7 +27,7 @@ InternedString resolvePendingLiterals() {
 class Job : public QZWorkItem {
 public:
     using QZWorkItem::QZWorkItem;
-    void execute() override {}
+    bool execute() override { return true; }
 };
 
 Json::Value report(const QZThreadTracker& tracker, bool detailed = true) {

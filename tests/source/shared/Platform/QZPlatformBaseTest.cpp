@@ -1,6 +1,10 @@
 #include "QZPlatformBase.h"
+
+#include "QZAsyncWorkItemQueue.h"
+#include "QZPlatform_Linux.h"
 #include "QZPreferences.h"
 #include "QZTestSupport.h"
+#include "QZThread.h"
 
 #include <gtest/gtest.h>
 
@@ -184,4 +188,42 @@ TEST(QZPlatformBase, OpenFileReaderStreamGivesNullWithoutContent) {
         nullptr);
     EXPECT_FALSE(wasEmpty);
     EXPECT_EQ(Platform::get()->openFileReaderStreamPtr(QZFSPath(), 0, true, nullptr, false, true), nullptr);
+}
+
+TEST(QZPlatformBase, SecondaryMainThreadItemsGoToTheInstalledQueueOrAreDropped) {
+    struct Flagged : QZAsyncWorkItem {
+        Flagged(bool& ran, bool& destroyed) : QZAsyncWorkItem(SourceLocation()), ran(ran), destroyed(destroyed) {}
+        ~Flagged() override { destroyed = true; }
+        bool execute() override { return ran = true; }
+        bool& ran;
+        bool& destroyed;
+    };
+    Platform::QZPlatformBase* platform = Platform::get();
+    bool ran = false, destroyed = false;
+    platform->setMainThreadSecondaryQueue(nullptr);
+    platform->addMainThreadSecondaryWorkItem(new Flagged(ran, destroyed), false);
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(ran);
+
+    QZAsyncWorkItemQueue queue;
+    platform->setMainThreadSecondaryQueue(&queue);
+    ran = destroyed = false;
+    platform->addMainThreadSecondaryWorkItem(new Flagged(ran, destroyed), false);
+    platform->setMainThreadSecondaryQueue(nullptr);
+    EXPECT_EQ(queue.size(), 1u);
+    queue.processWorkItems(0);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(QZPlatformBase, UIWorkerThreadStartsOnceAndShutsDown) {
+    Platform::QZPlatform_Linux platform;
+    EXPECT_EQ(platform.getUIWorkerThread(), nullptr);
+    platform.startUIWorkerThread();
+    QZThread* worker = platform.getUIWorkerThread();
+    ASSERT_NE(worker, nullptr);
+    platform.startUIWorkerThread();
+    EXPECT_EQ(platform.getUIWorkerThread(), worker);
+    platform.shutdownUIWorkerThread();
+    EXPECT_EQ(platform.getUIWorkerThread(), nullptr);
 }

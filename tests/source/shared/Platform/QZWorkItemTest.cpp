@@ -6,7 +6,7 @@ namespace {
 class Job : public QZWorkItem {
 public:
     using QZWorkItem::QZWorkItem;
-    void execute() override {}
+    bool execute() override { return true; }
 };
 } // namespace
 

@@ -1,0 +1,6 @@
+// Collection of work-item timings.
+#include "QZAggregateInstrumenter.h"
+
+#include "QZWorkItemInstrumentation.h"
+
+void QZAggregateInstrumenter::add(const QZWorkItemInstrumentation&) {}
