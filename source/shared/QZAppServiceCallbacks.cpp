@@ -4,3 +4,7 @@
 QZString QZAppServiceCallbacks::getDeviceDisplayName(QZDeviceId device, QZDeviceDisplayNameOptions options) {
     return QZDeviceId::formatDeviceDisplayName(QZString(), device, false, false, false, options);
 }
+
+bool QZAppServiceCallbacks::getAccountWideFlag(QZAccountWideFlags flag) {
+    return false;
+}

@@ -2,6 +2,7 @@
 // registers its implementation with QZEnvironment; this base answers while none exists.
 #pragma once
 
+#include "QZAccountWideFlags.h"
 #include "QZDeviceId.h"
 #include "QZString.h"
 
@@ -14,4 +15,7 @@ public:
 
     // The device's display name. The base composes it without a catalog: no name and no states.
     virtual QZString getDeviceDisplayName(QZDeviceId device, QZDeviceDisplayNameOptions options);
+    // Whether the account-wide flag bit `flag` is set on the account's cloud device record. The base has no
+    // catalog: false.
+    virtual bool getAccountWideFlag(QZAccountWideFlags flag);
 };

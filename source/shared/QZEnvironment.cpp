@@ -21,4 +21,9 @@ void setAppService(QZAppServiceCallbacks* service) {
     g_appService.store(service, std::memory_order_release);
 }
 
+bool AppGetAccountWideFlag(QZAccountWideFlags flag) {
+    QZAppServiceCallbacks* service = g_appService.load(std::memory_order_acquire);
+    return service && service->getAccountWideFlag(flag);
+}
+
 } // namespace QZEnvironment

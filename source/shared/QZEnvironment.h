@@ -1,6 +1,8 @@
 // QZEnvironment: the foundation's way to the running application object's services.
 #pragma once
 
+#include "QZAccountWideFlags.h"
+
 class QZAppServiceCallbacks;
 
 namespace QZEnvironment {
@@ -10,5 +12,9 @@ namespace QZEnvironment {
 QZAppServiceCallbacks* getAppService();
 // Registers the application object's service (not owned; it must outlive its registration). Null unregisters.
 void setAppService(QZAppServiceCallbacks* service);
+
+// Whether the account-wide flag bit `flag` is set for the account, as the registered application service reads
+// it from the catalog; false while no application service is registered.
+bool AppGetAccountWideFlag(QZAccountWideFlags flag);
 
 } // namespace QZEnvironment
