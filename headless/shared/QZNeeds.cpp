@@ -55,8 +55,9 @@ void QZNeeds::deserializeFromBJson(QZBJsonCheckedIterator& it, const QZBJsonChec
     std::vector<Map::value_type> outOfOrder; // pairs from the first one out of order on
     while (!atStop(walk)) {
         const QZBJsonElement idElement = *walk;
-        const bool idValid = isUnsignedInteger(idElement) && idElement.asUint64() <= UINT32_MAX;
-        const QZDeviceId device(idElement.asUint32());
+        const uint64_t id = idElement.asUint64();
+        const bool idValid = isUnsignedInteger(idElement) && id <= UINT32_MAX;
+        const QZDeviceId device(static_cast<uint32_t>(id));
         skipElement(walk);
         if (atStop(walk)) {
             bjson_bugcheck("needs: device id without needs dropped");
