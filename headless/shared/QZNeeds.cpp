@@ -47,7 +47,7 @@ QZNeeds::QZNeeds(size_t capacity, QZBJsonCheckedIterator it, const QZBJsonChecke
 
 void QZNeeds::deserializeFromBJson(QZBJsonCheckedIterator& it, const QZBJsonCheckedIterator& end) {
     devices_.clear();
-    // Elements are read within `end` when it lies in it's document, not only within the document.
+    // No element reaching past `end` is read when `end` lies inside the document; otherwise the document's end bounds.
     const uint8_t* limit = end.current();
     const bool bounded = limit >= it.current() && limit < it.endPosition();
     QZBJsonCheckedIterator walk = bounded ? QZBJsonCheckedIterator(it.current(), limit) : it;
