@@ -9,3 +9,7 @@ bool QZAppServiceCallbacks::getSeasons(std::chrono::month_day&, std::chrono::mon
                                        std::chrono::month_day&, QZHash&) {
     return false;
 }
+
+bool QZAppServiceCallbacks::getAccountWideFlag(QZAccountWideFlags) {
+    return false;
+}

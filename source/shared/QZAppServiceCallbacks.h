@@ -2,6 +2,7 @@
 // registers its implementation with QZEnvironment; this base answers while none exists.
 #pragma once
 
+#include "QZAccountWideFlags.h"
 #include "QZDeviceId.h"
 #include "QZString.h"
 
@@ -23,4 +24,7 @@ public:
     // unchanged.
     virtual bool getSeasons(std::chrono::month_day& spring, std::chrono::month_day& summer,
                             std::chrono::month_day& fall, std::chrono::month_day& winter, QZHash& version);
+    // Whether the account-wide flag bit `flag` is set on the account's cloud device record. The base has no
+    // catalog: false.
+    virtual bool getAccountWideFlag(QZAccountWideFlags flag);
 };

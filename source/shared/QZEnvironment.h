@@ -1,6 +1,8 @@
 // QZEnvironment: the foundation's way to the running application object's services.
 #pragma once
 
+#include "QZAccountWideFlags.h"
+
 #include <chrono>
 
 class QZAppServiceCallbacks;
@@ -18,5 +20,9 @@ void setAppService(QZAppServiceCallbacks* service);
 // outputs unchanged, while no application object, no open catalog or no complete season setting exists.
 bool getSeasons(std::chrono::month_day& spring, std::chrono::month_day& summer, std::chrono::month_day& fall,
                 std::chrono::month_day& winter, QZHash& version);
+
+// Whether the account-wide flag bit `flag` is set for the account, as the registered application service reads
+// it from the catalog; false while no application service is registered.
+bool AppGetAccountWideFlag(QZAccountWideFlags flag);
 
 } // namespace QZEnvironment
