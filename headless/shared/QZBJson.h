@@ -11,9 +11,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 class QZBJson {
 public:
+    // Flags of toJsonString; combine with |.
+    enum JsonTextFlags : uint32_t {
+        JsonCompact = 1,           // no line breaks or indentation, no blank after the colon
+        JsonNoErrorMessage = 2,    // on a read error, leave its message out
+        JsonRethrowError = 4,      // on a read error, rethrow it (ignored together with JsonNoErrorMessage)
+        JsonBareLargeIntegers = 8, // integers beyond +-(2^53 - 1) without quotes
+    };
+
+    // The tokenizer handlers behind toJsonString and quickSearchInJsonString.
+    class ToStringHandler;
+    class QuickSearchHandler;
+
     virtual ~QZBJson() = default;
 
     // The document's bytes; an empty span when it holds none. Valid until the document changes or goes away.
@@ -43,6 +56,19 @@ public:
     // A scoped iterator over the whole document, standing on its first element: begin() gives the members of
     // an object written as the document's first element.
     QZBJsonCheckedScopedIterator scoped() const;
+
+    // The document as JSON text for logs and diagnostics: members named by their key numbers in ascending order,
+    // a repeated key as an array, records after a separator as objects under the separator's key; pretty (two
+    // blanks per level) unless JsonCompact. Bytes that cannot be read end the text: what was read so far, with
+    // the error's message under key 65535 in the innermost open container (none with JsonNoErrorMessage).
+    // Throws BJSonReadError only with JsonRethrowError.
+    std::string toJsonString(uint32_t flags) const;
+    // True when the text of some value contains `search`, which must be lower case (letters A to Z of the
+    // values match their lower case). Texts: integers in decimal, floats as "%f", strings as their bytes, hashes,
+    // stamps and binaries in lower-case hex (an all-zero hash has none); keys and containers have none. Builds no
+    // JSON and stops at the first match. Bytes that cannot be read end the search: the read error's message is
+    // then searched instead. Never throws BJSonReadError.
+    bool quickSearchInJsonString(const std::string& search) const;
 
 protected:
     QZBJson() = default;
