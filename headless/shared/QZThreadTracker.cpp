@@ -311,8 +311,8 @@ void QZThreadTracker::toJson(Json::Value& out, bool detailed) const {
     }
     Json::Value& items = out["Workitems"] = Json::Value(Json::arrayValue);
     for (const auto& [origin, record] : t.workItemRecords_) {
-        const auto perCount = [&](Duration total) {
-            return record.count ? Json::Int64(ms(total) / int64_t(record.count)) : Json::Int64(0);
+        const auto perCount = [&, count = record.count](Duration total) {
+            return count ? Json::Int64(ms(total) / int64_t(count)) : Json::Int64(0);
         };
         Json::Value item(Json::objectValue);
         item["Source"] = origin.getSourceFileLineNumber(kNameLookupTimeout);
