@@ -17,6 +17,7 @@
 
 class QZString;
 enum class Season : uint8_t;
+template <class T> class QZOptionalValue;
 
 #pragma pack(push, 1)
 class QZDateTime {
@@ -221,6 +222,24 @@ public:
     // form reads the text.
     static std::optional<QZDateTime> parseDisplayString(const QZString& text, bool* timeGiven,
                                                         const std::locale* locale = nullptr);
+
+    // ---- Typed date expressions ----
+
+    // The range of days, months, seasons, years or decades a typed text names (a year, "1990s", "Summer 2019",
+    // "March 2019", "3/15/2019", a day with a time). The text is read as display text first (parseDisplayString;
+    // a date without a time gives the whole day), else by the typed-date grammar. On success start and end hold
+    // the first and last millisecond of the range as neutral values, start <= end, both inclusive; a time names
+    // a single millisecond and is ignored unless a full date is given. False, with start and end empty, when the
+    // text names no year or decade or the grammar rejects it.
+    static bool parseDateTimeString(const QZString& text, int64_t& start, int64_t& end);
+    // The typed-date grammar alone: month and season names in the current language or in English, numeric dates
+    // month first, times on a 24-hour or a 12-hour clock. On success sets the outputs the text names (month 1-12,
+    // day 1-31, hour 0-23) and leaves the others as they were; on failure changes none of them.
+    static bool parseDateTimeString(const QZString& text, QZOptionalValue<int>& decade, QZOptionalValue<int>& year,
+                                    QZOptionalValue<unsigned>& month, QZOptionalValue<unsigned>& day,
+                                    QZOptionalValue<Season>& season, QZOptionalValue<int>& hour,
+                                    QZOptionalValue<int>& minute, QZOptionalValue<int>& second,
+                                    QZOptionalValue<int>& millisecond);
 
     // ---- Seasons ----
     // The season getters first load the account's season dates (loadSeasonInfo) while none are applied, asking

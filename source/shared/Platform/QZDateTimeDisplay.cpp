@@ -108,6 +108,10 @@ std::optional<QZDateTime> QZDateTime::parseDisplayString(const QZString& text, b
                                                          const std::locale* locale) {
     const std::locale& in = locale ? *locale : QZString::locale();
     const std::string translated = text.translate();
+    // ICU's number parser takes time quadratic in the length of a digit run; no display text comes near this.
+    constexpr size_t kMaxDisplayTextBytes = 256;
+    if (translated.size() > kMaxDisplayTextBytes)
+        return std::nullopt;
     for (const ParseRow& row : parseRows()) {
         std::optional<int64_t> instant = QZDateFormatter::parse(in, row.form, translated);
         if (!instant)

@@ -264,6 +264,8 @@ TEST_F(QZDateTimeDisplay, MalformedTextGivesNothingAndLeavesTheFlag) {
         }
     }
     EXPECT_FALSE(QZDateTime::parseDisplayString(QZString(std::string("garbage")), nullptr, nullptr));
+    EXPECT_FALSE(QZDateTime::parseDisplayString(QZString(std::string(1 << 20, '7')), nullptr, nullptr))
+        << "a megabyte of digits is refused at once";
     EXPECT_TRUE(QZDateTime::parseDisplayString(QZString(std::string("2021/03/05")), nullptr, nullptr))
         << "the flag is optional";
 }
