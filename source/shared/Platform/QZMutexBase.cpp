@@ -27,5 +27,6 @@ void QZMutexBase::checkForUIThread() {
     if (!platform || !platform->isMainThread())
         return;
     if (SuppressUpsertWatchDog::checkWatchDog())
-        platform->bugcheck(qzSourceBaseName(__FILE__), kUIThreadCheckLine, "This lock cannot be taken by the UI thread");
+        platform->bugcheck(qzSourceBaseName(__FILE__), kUIThreadCheckLine,
+                           "This lock cannot be taken by the UI thread");
 }

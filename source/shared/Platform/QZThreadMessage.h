@@ -11,9 +11,9 @@ class QZThreadMessage {
 public:
     // Ids with a fixed meaning; others are free for subclasses of QZThread.
     enum : uint32_t {
-        Quit = 0,       // always queued first; ends the loop unless a dispatch handles it
-        WorkItem = 1,   // carries workItem
-        TimedOut = 2,   // made by a wait that timed out; never posted
+        Quit = 0,     // always queued first; ends the loop unless a dispatch handles it
+        WorkItem = 1, // carries workItem
+        TimedOut = 2, // made by a wait that timed out; never posted
         StartNotice = 4,
         QuitNotice = 5,
     };
@@ -33,8 +33,8 @@ public:
     void Free();
 
     uint32_t id = Quit;
-    std::string text;        // a text parameter
-    void* data = nullptr;    // a malloc'd block, owned
-    uint32_t param = 0;      // a number parameter
+    std::string text;                    // a text parameter
+    void* data = nullptr;                // a malloc'd block, owned
+    uint32_t param = 0;                  // a number parameter
     QZAsyncWorkItem* workItem = nullptr; // owned
 };

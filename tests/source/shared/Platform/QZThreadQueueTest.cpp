@@ -1,7 +1,7 @@
 #include "QZThreadQueue.h"
 
-#include "QZPreferences.h"
 #include "QZPlatformBase.h"
+#include "QZPreferences.h"
 #include "QZTestSupport.h"
 #include "QZWorkItemTestSupport.h"
 
@@ -47,7 +47,9 @@ TEST(QZThreadQueue, QuitGoesFirstAndHighPriorityRightAfterTheQuits) {
         std::vector<std::string> order;
     } cases[] = {
         {"plain posts keep their order", {{7, false, "A"}, {7, false, "B"}, {9, false, "C"}}, {"A", "B", "C"}},
-        {"high after a quit", {{7, false, "A"}, {7, false, "B"}, {0, false, "Q"}, {7, true, "H"}}, {"Q", "H", "A", "B"}},
+        {"high after a quit",
+         {{7, false, "A"}, {7, false, "B"}, {0, false, "Q"}, {7, true, "H"}},
+         {"Q", "H", "A", "B"}},
         {"high on an empty queue", {{7, true, "H"}}, {"H"}},
         {"high after every quit",
          {{7, false, "A"}, {0, false, "Q1"}, {0, false, "Q2"}, {7, true, "H"}},

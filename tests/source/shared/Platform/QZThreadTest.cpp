@@ -45,8 +45,11 @@ private:
 template <typename T>
 T onThread(QZThread& thread, std::function<T()> probe) {
     std::promise<T> answer;
-    auto* item = new QZFuncAsyncWorkItem<void*>(
-        SourceLocation(), [&](void*) { answer.set_value(probe()); return true; }, [] {}, nullptr);
+    auto answerProbe = [&](void*) {
+        answer.set_value(probe());
+        return true;
+    };
+    auto* item = new QZFuncAsyncWorkItem<void*>(SourceLocation(), answerProbe, [] {}, nullptr);
     thread.getQueue().addWorkItem(item);
     std::future<T> future = answer.get_future();
     EXPECT_EQ(future.wait_for(kHangGuard), std::future_status::ready);
