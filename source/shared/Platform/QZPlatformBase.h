@@ -5,6 +5,7 @@
 #include "QZFSPath.h"
 #include "QZFileInfo.h"
 #include "QZFileStreamBase.h"
+#include "QZThreadType.h"
 
 #include <atomic>
 #include <cstddef>
@@ -13,8 +14,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-
-#include "QZThreadType.h"
 
 class QZAsyncWorkItem;
 class QZAsyncWorkItemQueue;
@@ -153,6 +152,7 @@ private:
     std::unique_ptr<QZThread> uiWorkerThread_;
 };
 
+// === Threads: identity of the calling thread ===
 // The calling thread's small pseudo id, fixed at its first call on that thread (until clearThreadLocals):
 // type × 10 + a number per type. The first nine threads of a type get t×10 … t×10+8 (the main type 1 … 8,
 // since 0 means none; type 100 counts on to 1998); others, and threads without a type, get 2000, 2001, ...
@@ -163,6 +163,7 @@ void setThreadType(QZThreadType type);
 QZThreadType getThreadType();
 // The operating system's handle of the calling thread (the same value as the platform's getCurrentThreadId).
 void* currentThreadId();
+// === end of threads ===
 
 // The process-wide platform service, or null before one is registered.
 QZPlatformBase* get();

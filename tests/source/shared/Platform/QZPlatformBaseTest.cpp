@@ -245,10 +245,14 @@ int pseudoIdOfNewThread(QZThreadType type) {
 } // namespace
 
 TEST(QZPlatformBase, PseudoThreadIdsCountPerThreadType) {
-    // A type no thread of the program has: its first nine threads are numbered t×10 … t×10+8.
-    const auto rare = static_cast<QZThreadType>(37);
-    for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(pseudoIdOfNewThread(rare), 370 + i);
+    // A type no thread of this process has used yet: its first nine threads are numbered t×10 … t×10+8.
+    int type = 30;
+    while (type < 90 && pseudoIdOfNewThread(static_cast<QZThreadType>(type)) != type * 10)
+        ++type;
+    ASSERT_LT(type, 90) << "no unused thread type left";
+    const auto rare = static_cast<QZThreadType>(type);
+    for (int i = 1; i < 9; ++i)
+        EXPECT_EQ(pseudoIdOfNewThread(rare), type * 10 + i);
     EXPECT_GE(pseudoIdOfNewThread(rare), 2000) << "the tenth moves to the shared counter";
     EXPECT_GE(pseudoIdOfNewThread(QZThreadType::Unassigned), 2000);
     EXPECT_GE(pseudoIdOfNewThread(static_cast<QZThreadType>(-4)), 2000) << "out-of-range types count as none";
@@ -260,7 +264,7 @@ TEST(QZPlatformBase, PseudoThreadIdsCountPerThreadType) {
         EXPECT_EQ(pseudoIdOfNewThread(QZThreadType::NewThread), first + i);
     EXPECT_LT(first + 11, 2000);
 
-    std::thread([] {
+    std::thread([rare] {
         Platform::setThreadType(rare);
         int before = Platform::getPseudoThreadId();
         EXPECT_EQ(Platform::getPseudoThreadId(), before) << "fixed once given";
