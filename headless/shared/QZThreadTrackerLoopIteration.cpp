@@ -10,7 +10,7 @@ QZThreadTrackerLoopIteration::QZThreadTrackerLoopIteration(uint64_t queueLength,
     // The queue is listed before the spin lock is taken: the enumerator is the queue's code.
     std::vector<SourceLocation> queued;
     if (enumerate)
-        enumerate([&queued](const QZWorkItem& item) { queued.push_back(item.origin()); });
+        enumerate([&queued](const QZWorkItem& item) { queued.push_back(item.getSource()); });
     tracker_->lock();
     start_ = QZThreadTracker::Clock::now();
     tracker_->beginIterationLocked(queueLength, queued, start_);

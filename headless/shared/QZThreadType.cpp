@@ -43,6 +43,8 @@ std::string to_string(QZThreadType type) {
         return "Rendezvous";
     case QZThreadType::DataRunloop:
         return "DataRunloop";
+    case QZThreadType::LazyWorker:
+        break; // has no name of its own in the reports
     case QZThreadType::Test:
         return "Test";
     case QZThreadType::SingleTask:

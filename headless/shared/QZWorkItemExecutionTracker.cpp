@@ -4,7 +4,7 @@
 #include "QZWorkItem.h"
 
 QZWorkItemExecutionTracker::QZWorkItemExecutionTracker(const QZWorkItem* item)
-    : QZWorkItemExecutionTracker(item->queuedTime(), item->origin()) {}
+    : QZWorkItemExecutionTracker(item->queuedTime(), item->getSource()) {}
 
 QZWorkItemExecutionTracker::QZWorkItemExecutionTracker(QZThreadTracker::Instant queued, const SourceLocation& origin)
     : queued_(queued), origin_(origin), start_(QZThreadTracker::Clock::now()) {

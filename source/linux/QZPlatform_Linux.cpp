@@ -17,7 +17,9 @@
 #include <fstream>
 #include <iterator>
 #include <pthread.h>
+#include <sched.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
@@ -276,5 +278,33 @@ void QZPlatform_Linux::getFilesInDir(const QZFSPath& folder, std::list<QZFileInf
 }
 
 void* QZPlatform_Linux::getCurrentThreadId() { return reinterpret_cast<void*>(::pthread_self()); }
+
+std::string QZPlatform_Linux::systemThreadName(const std::string& name) {
+    if (name.size() <= kThreadNameLimit)
+        return name;
+    size_t end = kThreadNameLimit;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end; // name[end] continues a character: cut before that character starts
+    return name.substr(0, end);
+}
+
+void QZPlatform_Linux::setCurrentThreadName(const std::string& name) {
+    ::pthread_setname_np(::pthread_self(), systemThreadName(name).c_str());
+    QZPlatformBase::setCurrentThreadName(name);
+}
+
+void QZPlatform_Linux::setCurrentThreadLowPriority() {
+    int policy = 0;
+    sched_param param{};
+    if (::pthread_getschedparam(::pthread_self(), &policy, &param) != 0)
+        return;
+    if (policy == SCHED_FIFO || policy == SCHED_RR) {
+        param.sched_priority = ::sched_get_priority_min(policy);
+        ::pthread_setschedparam(::pthread_self(), policy, &param);
+        return;
+    }
+    // The other policies have one static priority: the nice value of this thread ranks it instead.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+}
 
 } // namespace Platform

@@ -53,6 +53,17 @@ public:
     void getFilesInDir(const QZFSPath& folder, std::list<QZFileInfo>& files, unsigned maxCount, bool skipDotNames,
                        const volatile bool* cancel) override;
     void* getCurrentThreadId() override;
+
+    // === Threads ===
+    // Gives the system the name cut to its 15-byte limit (at a character boundary); the full name is kept.
+    void setCurrentThreadName(const std::string& name) override;
+    // Real-time policies drop to their lowest priority; the others to the highest nice value.
+    void setCurrentThreadLowPriority() override;
+    // The longest thread name the system keeps, in bytes.
+    static constexpr size_t kThreadNameLimit = 15;
+    // `name` cut to at most kThreadNameLimit bytes without splitting a UTF-8 character.
+    static std::string systemThreadName(const std::string& name);
+    // === end of threads ===
     // The log folder: $QZ_LOG_DIR, else $XDG_STATE_HOME/quozel/log, else ~/.local/state/quozel/log.
     void setLogDirectory(QZFSPath directory);
     // The resource folder: $QZ_RESOURCE_DIR, else share/quozel beside the program.

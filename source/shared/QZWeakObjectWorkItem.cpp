@@ -17,7 +17,7 @@ QZWeakObjectWorkItem::QZWeakObjectWorkItem(pplx::TaskProc_t proc, void* param, c
       owner_(std::move(owner)), token_(std::move(token)) {}
 
 bool QZWeakObjectWorkItem::execute() {
-    QZInstrumentation::Schedulers::PeerReplicatorWorkerThreadExecBegin(workItemId_, origin());
+    QZInstrumentation::Schedulers::PeerReplicatorWorkerThreadExecBegin(workItemId_, getSource());
     FinalAction scopeEnd([traced = QZInstrumentation::App::IsTraceEnabledStopWatchInfo()] {
         if (traced)
             QZInstrumentation_base::LogScopeEnd(QZInstrumentation_base::GetEtmThreadId());

@@ -1,23 +1,35 @@
 // Filling and draining a main-thread work-item queue.
 #include "QZAsyncWorkItemQueue.h"
 
+#include "QZLock.h"
 #include "QZWorkItemExecutionTracker.h"
 
-#include <chrono>
+#include <algorithm>
+#include <memory>
 
-void QZAsyncWorkItemQueue::addWorkItem(QZAsyncWorkItem* item, bool nextTick) {
-    std::unique_ptr<QZAsyncWorkItem> owned(item);
-    owned->markAsQueued();
-    std::lock_guard lock(mutex_);
-    (nextTick ? nextTick_ : current_).push_back(std::move(owned));
+QZAsyncWorkItemQueue::QZAsyncWorkItemQueue(Clock clock) : clock_(std::move(clock)) {}
+
+QZAsyncWorkItemQueue::~QZAsyncWorkItemQueue() { clear(); }
+
+Platform::_QZAsyncHandle* QZAsyncWorkItemQueue::addWorkItem(QZAsyncWorkItem* item, bool nextTick) {
+    item->markAsQueued();
+    {
+        QZLock lock(*this, true, QZ_SOURCE_LOCATION);
+        if (!isShutdown_) {
+            (nextTick ? nextTick_ : current_).push_back(item);
+            return item->getHandle();
+        }
+    }
+    delete item;
+    return nullptr;
 }
 
 void QZAsyncWorkItemQueue::processWorkItems(double budgetMs) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = clock_();
     while (processNextWorkItem()) {
         if (budgetMs == 0)
             continue;
-        auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(clock_() - start);
         if (double(elapsed.count()) / 1000.0 >= budgetMs)
             break;
     }
@@ -25,32 +37,66 @@ void QZAsyncWorkItemQueue::processWorkItems(double budgetMs) {
 }
 
 bool QZAsyncWorkItemQueue::processNextWorkItem() {
-    std::unique_ptr<QZAsyncWorkItem> item;
+    QZAsyncWorkItem* item = nullptr;
     {
-        std::lock_guard lock(mutex_);
+        QZLock lock(*this, true, QZ_SOURCE_LOCATION);
         if (current_.empty())
             return false;
-        item = std::move(current_.front());
+        item = current_.front();
         current_.pop_front();
     }
     bool finished = false;
     {
-        QZWorkItemExecutionTracker timing(item.get());
+        QZWorkItemExecutionTracker timing(item);
         finished = item->execute();
     }
-    if (!finished)
-        (void)item.release(); // the item handed itself on
+    if (finished)
+        delete item; // otherwise the item handed itself on
     return true;
 }
 
 void QZAsyncWorkItemQueue::mergeNextTickQueue() {
-    std::lock_guard lock(mutex_);
-    for (auto& item : nextTick_)
-        current_.push_back(std::move(item));
+    QZLock lock(*this, true, QZ_SOURCE_LOCATION);
+    current_.insert(current_.end(), nextTick_.begin(), nextTick_.end());
     nextTick_.clear();
 }
 
+bool QZAsyncWorkItemQueue::cancelWorkItem(Platform::_QZAsyncHandle* handle) {
+    if (!handle)
+        return false;
+    std::unique_ptr<QZAsyncWorkItem> victim;
+    {
+        QZLock lock(*this, true, QZ_SOURCE_LOCATION);
+        auto matches = [handle](const QZAsyncWorkItem* item) { return item->getHandle() == handle; };
+        for (std::deque<QZAsyncWorkItem*>* queue : {&current_, &nextTick_}) {
+            auto it = std::find_if(queue->begin(), queue->end(), matches);
+            if (it != queue->end()) {
+                victim.reset(*it);
+                queue->erase(it);
+                break;
+            }
+        }
+    }
+    return victim != nullptr; // destroyed here, outside the lock, without cancel
+}
+
 size_t QZAsyncWorkItemQueue::size() {
-    std::lock_guard lock(mutex_);
+    QZLock lock(*this, true, QZ_SOURCE_LOCATION);
     return current_.size();
+}
+
+void QZAsyncWorkItemQueue::clear() {
+    std::deque<QZAsyncWorkItem*> dropped;
+    {
+        QZLock lock(*this, true, QZ_SOURCE_LOCATION);
+        mergeNextTickQueue();
+        dropped.swap(current_);
+    }
+    for (QZAsyncWorkItem* item : dropped)
+        delete item;
+}
+
+void QZAsyncWorkItemQueue::shutdown() {
+    isShutdown_ = true;
+    clear();
 }

@@ -3,7 +3,9 @@
 
 #include "QZAsyncWorkItemQueue.h"
 #include "QZFileStream.h"
+#include "QZInstrumentationEvents.h"
 #include "QZInstrumentationLog.h"
+#include "QZInstrumentation_base.h"
 #include "QZPreferences.h"
 #include "QZThread.h"
 
@@ -11,12 +13,26 @@
 #include <atomic>
 #include <cstdio>
 #include <new>
+#include <pthread.h>
 
 namespace Platform {
 
 namespace {
 std::atomic<QZPlatformBase*> g_platform{nullptr};
-}
+
+// Thread identity: the declared kind and the pseudo id of each thread, and the next number per kind.
+constexpr int kUnassignedType = static_cast<int>(QZThreadType::Unassigned);
+thread_local QZThreadType t_threadType = QZThreadType::Unassigned;
+thread_local int t_pseudoThreadId = 0; // 0: none assigned yet
+std::recursive_mutex g_threadIdMutex;  // guards g_maxThreadId
+int32_t g_maxThreadId[kUnassignedType + 1] = {};
+
+// Thread-local records and how many were handed out (saturating at 255).
+thread_local std::unique_ptr<QZPlatformBase::ThreadLocalData> t_record;
+std::atomic<uint8_t> g_tlsIndexCounter{0};
+
+std::atomic<uint32_t> g_asyncHandleCounter{0};
+} // namespace
 
 QZPlatformBase* get() { return g_platform.load(std::memory_order_acquire); }
 
@@ -97,17 +113,24 @@ void QZPlatformBase::setMainThreadSecondaryQueue(QZAsyncWorkItemQueue* queue) {
 }
 
 void QZPlatformBase::addMainThreadSecondaryWorkItem(QZAsyncWorkItem* item, bool nextTick) {
-    if (QZAsyncWorkItemQueue* queue = secondaryMainQueue_.load(std::memory_order_acquire))
-        queue->addWorkItem(item, nextTick);
-    else
+    QZAsyncWorkItemQueue* queue = secondaryMainQueue_.load(std::memory_order_acquire);
+    if (!queue) {
         delete item;
+        return;
+    }
+    // An item that hands itself on from a thread's run: that thread must forget it first.
+    if (QZThread* owner = item->getOwnerThread()) {
+        item->setOwnerThread(nullptr);
+        owner->clearWorkItem(item);
+    }
+    queue->addWorkItem(item, nextTick);
 }
 
 void QZPlatformBase::startUIWorkerThread() {
     std::lock_guard lock(uiWorkerMutex_);
     if (uiWorkerThread_)
         return;
-    uiWorkerThread_ = std::make_unique<QZThread>(QZThreadType::MainWorker, "UI WorkerThread");
+    uiWorkerThread_ = std::make_unique<QZThread>(QZThreadType::UIWorker, "UI WorkerThread");
     uiWorkerThread_->startThread();
 }
 
@@ -130,11 +153,65 @@ void QZPlatformBase::registerMainThreadId(void* thread) {
     mainThreadId_.store(thread, std::memory_order_release);
 }
 
-int getPseudoThreadId() {
-    static std::atomic<int> next{2000};
-    thread_local int id = next.fetch_add(1);
-    return id;
+void QZPlatformBase::setCurrentThreadName(const std::string& name) {
+    getTLS()->threadName = name;
+    QZInstrumentation::Platform::setThreadName(static_cast<int>(QZInstrumentation_base::GetEtmThreadId()), name);
 }
+
+void QZPlatformBase::setCurrentThreadLowPriority() {}
+
+QZPlatformBase::ThreadLocalData* QZPlatformBase::getTLS() {
+    if (!t_record) {
+        uint8_t count = g_tlsIndexCounter.load();
+        while (count != 255 && !g_tlsIndexCounter.compare_exchange_weak(count, uint8_t(count + 1))) {
+        }
+        t_record = std::make_unique<ThreadLocalData>();
+        t_record->index = count == 255 ? 255 : uint8_t(count + 1);
+    }
+    return t_record.get();
+}
+
+void QZPlatformBase::freeTLS() { t_record.reset(); }
+
+void QZPlatformBase::clearThreadLocals() {
+    t_pseudoThreadId = 0;
+    t_threadType = QZThreadType::Unassigned;
+    freeTLS();
+}
+
+void QZPlatformBase::onThreadExited() { clearThreadLocals(); }
+
+_QZAsyncHandle* QZPlatformBase::getNextAsyncHandle() {
+    uint32_t value = g_asyncHandleCounter.fetch_add(1) + 1;
+    if (value == 0)
+        value = g_asyncHandleCounter.fetch_add(1) + 1;
+    return reinterpret_cast<_QZAsyncHandle*>(static_cast<uintptr_t>(value));
+}
+
+int getPseudoThreadId() {
+    if (t_pseudoThreadId != 0)
+        return t_pseudoThreadId;
+    std::lock_guard lock(g_threadIdMutex);
+    int type = static_cast<int>(t_threadType);
+    if (type < 0 || type > kUnassignedType)
+        type = kUnassignedType;
+    int number = g_maxThreadId[type];
+    if (number == 999 || (number == 9 && type != static_cast<int>(QZThreadType::NewThread))) {
+        type = kUnassignedType;
+        number = g_maxThreadId[type];
+    }
+    if (type == 0 && number == 0)
+        number = 1; // id 0 means none
+    g_maxThreadId[type] = number + 1;
+    t_pseudoThreadId = type * 10 + number;
+    return t_pseudoThreadId;
+}
+
+void setThreadType(QZThreadType type) { t_threadType = type; }
+
+QZThreadType getThreadType() { return t_threadType; }
+
+void* currentThreadId() { return reinterpret_cast<void*>(::pthread_self()); }
 
 } // namespace Platform
 

@@ -5,6 +5,7 @@
 #include "QZFSPath.h"
 #include "QZFileInfo.h"
 #include "QZFileStreamBase.h"
+#include "QZThreadType.h"
 
 #include <atomic>
 #include <cstddef>
@@ -29,6 +30,7 @@ class QZString;
 namespace Platform {
 
 class CallBack;
+struct _QZAsyncHandle;
 
 enum class StringTransformType { Uppercase = 0, Lowercase = 1 };
 
@@ -117,6 +119,32 @@ public:
     // The thread registered as the main thread; null before one is.
     void* getMainThreadId() const { return mainThreadId_.load(std::memory_order_acquire); }
 
+    // === Threads: names, priority, thread-local records, handles (used by the thread classes) ===
+    // The per-thread record; each thread touches only its own.
+    struct ThreadLocalData {
+        uint8_t index = 0;      // the records counted so far, this one included; 255 once saturated
+        std::string threadName; // the full name given with setCurrentThreadName
+    };
+
+    // Whether the calling thread is the registered main thread.
+    bool isMainThread() { return getCurrentThreadId() == getMainThreadId(); }
+    // Names the calling thread: keeps the full name in its record and writes setThreadName. A platform also
+    // gives the name to the operating system, shortened where the system limits it.
+    virtual void setCurrentThreadName(const std::string& name);
+    // Lowers the calling thread's scheduling priority as far as the system lets it; the base does nothing.
+    virtual void setCurrentThreadLowPriority();
+    // The calling thread's record, made on first use.
+    ThreadLocalData* getTLS();
+    // Destroys the calling thread's record, if it has one.
+    void freeTLS();
+    // Forgets the calling thread's pseudo id and thread type, then frees its record.
+    void clearThreadLocals();
+    // The last act of a message-loop thread: clearThreadLocals; a platform may release more.
+    virtual void onThreadExited();
+    // A process-unique work-item handle, never null. Any thread, also before a platform is registered.
+    static _QZAsyncHandle* getNextAsyncHandle();
+    // === end of threads ===
+
 private:
     std::atomic<QZAsyncWorkItemQueue*> secondaryMainQueue_{nullptr};
     std::atomic<void*> mainThreadId_{nullptr};
@@ -124,9 +152,18 @@ private:
     std::unique_ptr<QZThread> uiWorkerThread_;
 };
 
-// The calling thread's small pseudo id, fixed at its first call on that thread. Threads declare no
-// thread type yet, so every thread draws from the common sequence 2000, 2001, ...
+// === Threads: identity of the calling thread ===
+// The calling thread's small pseudo id, fixed at its first call on that thread (until clearThreadLocals):
+// type × 10 + a number per type. The first nine threads of a type get t×10 … t×10+8 (the main type 1 … 8,
+// since 0 means none; type 100 counts on to 1998); others, and threads without a type, get 2000, 2001, ...
 int getPseudoThreadId();
+// Declares the calling thread's kind; every thread the program starts does so when its body starts.
+void setThreadType(QZThreadType type);
+// The calling thread's kind; Unassigned until declared.
+QZThreadType getThreadType();
+// The operating system's handle of the calling thread (the same value as the platform's getCurrentThreadId).
+void* currentThreadId();
+// === end of threads ===
 
 // The process-wide platform service, or null before one is registered.
 QZPlatformBase* get();

@@ -1,30 +1,56 @@
 // The message loop of a work-item thread.
 #include "QZThread.h"
 
-#include "QZThreadTracker.h"
+#include "QZLock.h"
+#include "QZThreadTrackerLoopIteration.h"
 #include "QZWorkItemExecutionTracker.h"
 
-#include <atomic>
-
-QZThread::QZThread(QZThreadType type, std::string name) : type_(type), name_(std::move(name)) {}
+QZThread::QZThread(QZThreadType type, std::string name, bool lowPriority)
+    : QZSimpleThread(type, std::move(name), lowPriority) {}
 
 QZThread::~QZThread() {
     quit(true);
 }
 
 bool QZThread::startThread() {
-    join();
+    // The earlier run ends first, so that the quit message it still has to see is not cleared away.
+    waitForQuit();
+    quitRequested_ = false;
     queue_.clear();
-    thread_ = std::thread([this] { threadProc(); });
-    return true;
+    return QZSimpleThread::startThread();
 }
 
 void QZThread::quit(bool wait) {
-    if (!thread_.joinable())
+    if (!getHasStarted())
         return;
-    queue_.postQuit();
+    quitRequested_ = true;
+    queue_.postMessage(QZThreadMessage::Quit, nullptr, 0);
+    {
+        QZLock lock(itemMutex_, true, QZ_SOURCE_LOCATION);
+        if (executingItem_)
+            executingItem_->cancel();
+    }
     if (wait)
-        join();
+        waitForQuit();
+}
+
+bool QZThread::cancelWorkItem(Platform::_QZAsyncHandle* handle) {
+    QZLock queueLock(queue_.mutex_, true, QZ_SOURCE_LOCATION);
+    {
+        QZLock itemLock(itemMutex_, true, QZ_SOURCE_LOCATION);
+        if (executingItem_ && executingItem_->getHandle() == handle) {
+            executingItem_->cancel();
+            executingItem_ = nullptr;
+            return true;
+        }
+    }
+    return queue_.cancelWorkItem(handle);
+}
+
+void QZThread::clearWorkItem(QZAsyncWorkItem* item) {
+    QZLock lock(itemMutex_, true, QZ_SOURCE_LOCATION);
+    if (executingItem_ == item)
+        executingItem_ = nullptr;
 }
 
 int32_t QZThread::getNewWorkItemId() {
@@ -33,20 +59,47 @@ int32_t QZThread::getNewWorkItemId() {
 }
 
 void QZThread::threadProc() {
-    QZThreadTracker tracker(name_, type_);
-    tracker.setStarted();
-    while (std::unique_ptr<QZAsyncWorkItem> item = queue_.waitForWorkItem()) {
-        bool finished = false;
+    queue_.threadStarted();
+    loop();
+}
+
+void QZThread::loop() {
+    while (!quitRequested_) {
+        QZThreadMessage message;
+        queue_.getMessage(message, static_cast<unsigned>(waitTimeoutMs_));
         {
-            QZWorkItemExecutionTracker timing(item.get());
-            finished = item->execute();
+            QZThreadTrackerLoopIteration iteration(queue_.size(), [this](const auto& visit) {
+                queue_.forEachWorkItem(visit);
+            });
+            const bool handled = dispatchMessage(message);
+            if (message.id == QZThreadMessage::Quit && !handled)
+                quitRequested_ = true;
         }
-        if (!finished)
-            (void)item.release(); // the item handed itself on
     }
 }
 
-void QZThread::join() {
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
-        thread_.join();
+bool QZThread::dispatchMessage(QZThreadMessage& message) {
+    if (message.id != QZThreadMessage::WorkItem)
+        return false;
+    QZAsyncWorkItem* item = nullptr;
+    {
+        QZLock queueLock(queue_.mutex_, true, QZ_SOURCE_LOCATION);
+        QZLock itemLock(itemMutex_, true, QZ_SOURCE_LOCATION);
+        item = executingItem_ = queue_.getWorkItem();
+    }
+    if (!item)
+        return false;
+    item->setOwnerThread(this);
+    bool finished = false;
+    {
+        QZWorkItemExecutionTracker timing(item);
+        finished = item->execute();
+    }
+    {
+        QZLock lock(itemMutex_, true, QZ_SOURCE_LOCATION);
+        executingItem_ = nullptr;
+    }
+    if (finished)
+        delete item;
+    return true;
 }

@@ -1,6 +1,6 @@
 // Construction of work items.
 #include "QZWorkItem.h"
 
-QZWorkItem::QZWorkItem(const SourceLocation& origin) : origin_(origin) {
-    origin_.resolveIntern();
+QZWorkItem::QZWorkItem(const SourceLocation& source) : source_(source) {
+    source_.resolveIntern();
 }

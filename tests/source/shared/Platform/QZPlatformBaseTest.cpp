@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <thread>
 
 TEST(QZPlatformBase, BytesToReadableFormat) {
     struct Case {
@@ -226,4 +228,77 @@ TEST(QZPlatformBase, UIWorkerThreadStartsOnceAndShutsDown) {
     EXPECT_EQ(platform.getUIWorkerThread(), worker);
     platform.shutdownUIWorkerThread();
     EXPECT_EQ(platform.getUIWorkerThread(), nullptr);
+}
+
+namespace {
+
+// The pseudo id a new thread of `type` is given.
+int pseudoIdOfNewThread(QZThreadType type) {
+    int id = 0;
+    std::thread([&] {
+        Platform::setThreadType(type);
+        id = Platform::getPseudoThreadId();
+    }).join();
+    return id;
+}
+
+} // namespace
+
+TEST(QZPlatformBase, PseudoThreadIdsCountPerThreadType) {
+    // A type no thread of this process has used yet: its first nine threads are numbered t×10 … t×10+8.
+    int type = 30;
+    while (type < 90 && pseudoIdOfNewThread(static_cast<QZThreadType>(type)) != type * 10)
+        ++type;
+    ASSERT_LT(type, 90) << "no unused thread type left";
+    const auto rare = static_cast<QZThreadType>(type);
+    for (int i = 1; i < 9; ++i)
+        EXPECT_EQ(pseudoIdOfNewThread(rare), type * 10 + i);
+    EXPECT_GE(pseudoIdOfNewThread(rare), 2000) << "the tenth moves to the shared counter";
+    EXPECT_GE(pseudoIdOfNewThread(QZThreadType::Unassigned), 2000);
+    EXPECT_GE(pseudoIdOfNewThread(static_cast<QZThreadType>(-4)), 2000) << "out-of-range types count as none";
+
+    // New threads count far past ten.
+    int first = pseudoIdOfNewThread(QZThreadType::NewThread);
+    EXPECT_GE(first, 1000);
+    for (int i = 1; i < 12; ++i)
+        EXPECT_EQ(pseudoIdOfNewThread(QZThreadType::NewThread), first + i);
+    EXPECT_LT(first + 11, 2000);
+
+    std::thread([rare] {
+        Platform::setThreadType(rare);
+        int before = Platform::getPseudoThreadId();
+        EXPECT_EQ(Platform::getPseudoThreadId(), before) << "fixed once given";
+        Platform::get()->onThreadExited();
+        EXPECT_EQ(Platform::getThreadType(), QZThreadType::Unassigned);
+        EXPECT_NE(Platform::getPseudoThreadId(), before) << "a thread that exited its role gets a new id";
+    }).join();
+}
+
+TEST(QZPlatformBase, ThreadLocalRecordsAreMadeOnFirstUseAndCountedUpTo255) {
+    Platform::QZPlatformBase* platform = Platform::get();
+    std::thread([platform] {
+        Platform::QZPlatformBase::ThreadLocalData* record = platform->getTLS();
+        EXPECT_EQ(platform->getTLS(), record);
+        platform->setCurrentThreadName("A thread with a long name");
+        EXPECT_EQ(record->threadName, "A thread with a long name");
+        const uint8_t index = record->index;
+        EXPECT_GE(index, 1);
+        platform->freeTLS();
+        EXPECT_EQ(platform->getTLS()->threadName, "") << "a fresh record";
+        for (int i = 0; i < 300; ++i) {
+            platform->freeTLS();
+            platform->getTLS();
+        }
+        EXPECT_EQ(platform->getTLS()->index, 255);
+        platform->clearThreadLocals();
+    }).join();
+}
+
+TEST(QZPlatformBase, AsyncHandlesAreNeverNullAndNeverRepeat) {
+    std::set<Platform::_QZAsyncHandle*> seen;
+    for (int i = 0; i < 1000; ++i) {
+        Platform::_QZAsyncHandle* handle = Platform::QZPlatformBase::getNextAsyncHandle();
+        EXPECT_NE(handle, nullptr);
+        EXPECT_TRUE(seen.insert(handle).second);
+    }
 }
