@@ -32,8 +32,8 @@ TEST(QZPlatform_Linux, PreferencesStoreTextAndTypedValues) {
     EXPECT_EQ(prefs->locale.get(), "");
     EXPECT_TRUE(prefs->threadTracker2.get());
     prefs->locale.set("de_DE.UTF-8");
-    EXPECT_EQ(prefs->accessor->getPreferenceValue("locale", ""), "de_DE.UTF-8");
-    prefs->accessor->setPreferenceValue("threadTracker2", "true");
+    EXPECT_EQ(prefs->getAccessor()->getPreferenceValue("locale", ""), "de_DE.UTF-8");
+    prefs->getAccessor()->setPreferenceValue("threadTracker2", "true");
     prefs->threadTracker2.clearCachedValue();
     EXPECT_FALSE(prefs->threadTracker2.get()) << "non-numeric text reads as false";
 }
