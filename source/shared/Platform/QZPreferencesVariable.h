@@ -94,7 +94,7 @@ private:
     // A display string that still holds the default's message key is shown translated.
     T convert(const std::string& text) const {
         if constexpr (std::is_same_v<T, QZString>) {
-            if (!text.empty() && text == defaultValueAsString)
+            if (text == defaultValueAsString)
                 return QZString::FromNativeString(text);
         }
         return from_string(text);
