@@ -85,9 +85,13 @@ std::string QZPlatform_Linux::PrefsAccessor::getPreferenceValue(std::string key,
     return value ? std::move(*value) : defaultValue;
 }
 
-void QZPlatform_Linux::PrefsAccessor::resetAllPreferences() { defaults_->removeAllExcept("lastCrash"); }
+void QZPlatform_Linux::PrefsAccessor::resetAllPreferences() {
+    defaults_->removeAllExcept("lastCrash");
+}
 
-void QZPlatform_Linux::PrefsAccessor::resetPreferenceValue(std::string key) { defaults_->removeObjectForKey(key); }
+void QZPlatform_Linux::PrefsAccessor::resetPreferenceValue(std::string key) {
+    defaults_->removeObjectForKey(key);
+}
 
 bool QZPlatform_Linux::PrefsAccessor::hasPreferenceValue(std::string key) {
     return defaults_->stringForKey(key).has_value();
@@ -96,8 +100,7 @@ bool QZPlatform_Linux::PrefsAccessor::hasPreferenceValue(std::string key) {
 QZPlatform_Linux::QZPlatform_Linux() : QZPlatform_Linux(QZUserDefaults::standardFile()) {}
 
 QZPlatform_Linux::QZPlatform_Linux(QZFSPath preferencesFile)
-    : userDefaults_(std::move(preferencesFile)),
-      preferences_(std::make_unique<QZPreferences::Container>(&accessor_)) {
+    : userDefaults_(std::move(preferencesFile)), preferences_(std::make_unique<QZPreferences::Container>(&accessor_)) {
     if (const char* dir = std::getenv("QZ_MESSAGES_DIR"); dir && *dir)
         localeDirectory_ = QZFSPath(dir);
     else
@@ -270,6 +273,8 @@ void QZPlatform_Linux::getFilesInDir(const QZFSPath& folder, std::list<QZFileInf
     ::closedir(dir);
 }
 
-void* QZPlatform_Linux::getCurrentThreadId() { return reinterpret_cast<void*>(::pthread_self()); }
+void* QZPlatform_Linux::getCurrentThreadId() {
+    return reinterpret_cast<void*>(::pthread_self());
+}
 
 } // namespace Platform

@@ -9,7 +9,8 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Platforms that the tests make with the standard preference file keep it here, out of the user's home.
-    QZTest::TempDir configFolder;
+    // Static, so that it is removed also when a death-test child ends through exit().
+    static QZTest::TempDir configFolder;
     ::setenv("QZ_CONFIG_DIR", configFolder.path().c_str(), 1);
     Platform::QZPlatform_Linux platform{QZFSPath()};
     Platform::set(&platform);

@@ -7,7 +7,9 @@
 #include "QZStringUtilClean.h"
 #include "QZStringUtilEncoding.h"
 
-void QZInstance::RegisterWithSCM() { QZSCM::RegisterSimple<QZInstance, Platform::QZPlatformBase>("QZInstance"); }
+void QZInstance::RegisterWithSCM() {
+    QZSCM::RegisterSimple<QZInstance, Platform::QZPlatformBase>("QZInstance");
+}
 
 QZInstance* QZInstance::get() {
     // A factory-made service's interface is its QZServiceControl object.

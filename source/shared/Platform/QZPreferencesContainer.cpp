@@ -105,17 +105,17 @@ Container::Container(Accessor_Base* accessor) : PreferenceContainerBase(accessor
 }
 
 void Container::setAllActiveEducation(bool on) {
-    for (Variable<bool>* gotIt : {&gotIt_CalendarEvent, &gotIt_EditButton, &gotIt_Fullscreen,
-                                  &gotIt_FullscreenImagePreview, &gotIt_PrivateFolderCheckbox,
-                                  &gotIt_MoveMultipleMapPins, &gotIt_LargeAutoTPOCache, &gotIt_LockFilter,
-                                  &gotIt_Dashboard, &gotIt_WebMappingProvider})
+    for (Variable<bool>* gotIt :
+         {&gotIt_CalendarEvent, &gotIt_EditButton, &gotIt_Fullscreen, &gotIt_FullscreenImagePreview,
+          &gotIt_PrivateFolderCheckbox, &gotIt_MoveMultipleMapPins, &gotIt_LargeAutoTPOCache, &gotIt_LockFilter,
+          &gotIt_Dashboard, &gotIt_WebMappingProvider})
         gotIt->set(on);
     spacesShowWelcomeDialog.set(!on);
     workflowsShowWelcomeDialog.set(!on);
     gotIt_DeviceSyncApply.set(on);
-    for (Variable<bool>* introduction : {&addSyncQCShowIntroduction, &deDupeShowIntroduction,
-                                         &deDupeShowSimilarIntroduction, &deDupeShowPendingMergesIntroduction,
-                                         &gotIt_HiLoClipping})
+    for (Variable<bool>* introduction :
+         {&addSyncQCShowIntroduction, &deDupeShowIntroduction, &deDupeShowSimilarIntroduction,
+          &deDupeShowPendingMergesIntroduction, &gotIt_HiLoClipping})
         introduction->set(!on);
 }
 

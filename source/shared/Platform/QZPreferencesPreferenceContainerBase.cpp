@@ -10,8 +10,8 @@ namespace QZPreferences {
 
 namespace {
 // Kept by the reset of a catalog wipe in test mode.
-constexpr std::array<std::string_view, 5> kTestModeKeptKeys = {
-    "runStartupScript", "testServerName", "testDataSource", "testServerPort", "testServerMachineName"};
+constexpr std::array<std::string_view, 5> kTestModeKeptKeys = {"runStartupScript", "testServerName", "testDataSource",
+                                                               "testServerPort", "testServerMachineName"};
 
 bool isTestModeKept(const std::string& key) {
     for (std::string_view kept : kTestModeKeptKeys)
@@ -27,7 +27,9 @@ void PreferenceContainerBase::addVariable(const std::string& key, CacheableVaria
     variables[key] = variable;
 }
 
-void PreferenceContainerBase::addSecretKey(const std::string& key) { secretKeys.insert(key); }
+void PreferenceContainerBase::addSecretKey(const std::string& key) {
+    secretKeys.insert(key);
+}
 
 CacheableVariable* PreferenceContainerBase::find(const std::string& key) const {
     auto it = variables.find(key);

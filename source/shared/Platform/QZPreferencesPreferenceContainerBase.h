@@ -55,7 +55,7 @@ protected:
 private:
     CacheableVariable* find(const std::string& key) const;
 
-    Accessor_Base* accessor;                              // not owned
+    Accessor_Base* accessor;                             // not owned
     std::map<std::string, CacheableVariable*> variables; // not owned: members of the derived container
     std::set<std::string> secretKeys;
 };

@@ -31,7 +31,9 @@ template <typename T> T readNumber(const std::string& text) {
     return value;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 std::string compactJson(const Json::Value& value) {
     Json::StreamWriterBuilder builder;
@@ -39,7 +41,9 @@ std::string compactJson(const Json::Value& value) {
     return Json::writeString(builder, value);
 }
 
-std::string writeCompactJson(const Json::Value& value) { return compactJson(value) + "\n"; }
+std::string writeCompactJson(const Json::Value& value) {
+    return compactJson(value) + "\n";
+}
 
 // Null when the text is no JSON.
 Json::Value readJson(const std::string& text) {
@@ -54,8 +58,12 @@ Json::Value readJson(const std::string& text) {
 
 } // namespace
 
-template <> std::string toText<bool>(const bool& value) { return value ? "1" : "0"; }
-template <> bool fromText<bool>(const std::string& text) { return readNumber<long long>(text) != 0; }
+template <> std::string toText<bool>(const bool& value) {
+    return value ? "1" : "0";
+}
+template <> bool fromText<bool>(const std::string& text) {
+    return readNumber<long long>(text) != 0;
+}
 
 template <> std::string toText<unsigned char>(const unsigned char& value) {
     return std::string(1, static_cast<char>(value));
@@ -67,9 +75,13 @@ template <> unsigned char fromText<unsigned char>(const std::string& text) {
     return 0;
 }
 
-#define QZ_NUMBER_TEXT_FORM(T)                                                                                       \
-    template <> std::string toText<T>(const T& value) { return writeNumber(value); }                                \
-    template <> T fromText<T>(const std::string& text) { return readNumber<T>(text); }
+#define QZ_NUMBER_TEXT_FORM(T)                                                                                         \
+    template <> std::string toText<T>(const T& value) {                                                                \
+        return writeNumber(value);                                                                                     \
+    }                                                                                                                  \
+    template <> T fromText<T>(const std::string& text) {                                                               \
+        return readNumber<T>(text);                                                                                    \
+    }
 QZ_NUMBER_TEXT_FORM(unsigned short)
 QZ_NUMBER_TEXT_FORM(int)
 QZ_NUMBER_TEXT_FORM(unsigned int)
@@ -80,25 +92,41 @@ QZ_NUMBER_TEXT_FORM(float)
 QZ_NUMBER_TEXT_FORM(double)
 #undef QZ_NUMBER_TEXT_FORM
 
-template <> std::string toText<std::string>(const std::string& value) { return value; }
-template <> std::string fromText<std::string>(const std::string& text) { return text; }
+template <> std::string toText<std::string>(const std::string& value) {
+    return value;
+}
+template <> std::string fromText<std::string>(const std::string& text) {
+    return text;
+}
 
-template <> std::string toText<QZString>(const QZString& value) { return value.translate(); }
-template <> QZString fromText<QZString>(const std::string& text) { return QZString(text); }
+template <> std::string toText<QZString>(const QZString& value) {
+    return value.translate();
+}
+template <> QZString fromText<QZString>(const std::string& text) {
+    return QZString(text);
+}
 
-template <> std::string toText<QZHash>(const QZHash& value) { return value.toString(false); }
+template <> std::string toText<QZHash>(const QZHash& value) {
+    return value.toString(false);
+}
 template <> QZHash fromText<QZHash>(const std::string& text) {
     return QZHash::isValidHashString(text) ? QZHash::fromHashString(text, false) : QZHash();
 }
 
-template <> std::string toText<Json::Value>(const Json::Value& value) { return writeCompactJson(value); }
-template <> Json::Value fromText<Json::Value>(const std::string& text) { return readJson(text); }
+template <> std::string toText<Json::Value>(const Json::Value& value) {
+    return writeCompactJson(value);
+}
+template <> Json::Value fromText<Json::Value>(const std::string& text) {
+    return readJson(text);
+}
 
 template <> std::string toText<BJsonWriter>(const BJsonWriter& value) {
     std::span<const uint8_t> bytes = value.bytes();
     return base64_encode(bytes.data(), bytes.size());
 }
-template <> BJsonWriter fromText<BJsonWriter>(const std::string&) { return BJsonWriter(); }
+template <> BJsonWriter fromText<BJsonWriter>(const std::string&) {
+    return BJsonWriter();
+}
 
 template <> std::string toText<StringSet>(const StringSet& value) {
     std::string text;

@@ -12,8 +12,7 @@
 
 namespace QZPreferences {
 
-template <typename T>
-inline constexpr bool kAtomicCache = std::is_arithmetic_v<T> || std::is_same_v<T, QZHash>;
+template <typename T> inline constexpr bool kAtomicCache = std::is_arithmetic_v<T> || std::is_same_v<T, QZHash>;
 
 template <typename T, bool Atomic = kAtomicCache<T>> class ThreadSafeVariable;
 

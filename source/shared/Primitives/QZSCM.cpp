@@ -11,4 +11,6 @@ void* QZSCM::GetInterfaceByClassUnchecked(QZServiceClass serviceClass) {
     return QZServiceControlManager::instance().getInterface(serviceClass);
 }
 
-IServiceControlManager* QZSCM::GetSCM() { return &QZServiceControlManager::instance(); }
+IServiceControlManager* QZSCM::GetSCM() {
+    return &QZServiceControlManager::instance();
+}

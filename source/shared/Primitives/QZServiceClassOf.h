@@ -11,9 +11,5 @@ class QZInstance;
 
 template <class T> struct QZServiceClassOf;
 
-template <> struct QZServiceClassOf<Platform::QZPlatformBase> {
-    static constexpr QZServiceClass value = 1;
-};
-template <> struct QZServiceClassOf<QZInstance> {
-    static constexpr QZServiceClass value = 8;
-};
+template <> struct QZServiceClassOf<Platform::QZPlatformBase> { static constexpr QZServiceClass value = 1; };
+template <> struct QZServiceClassOf<QZInstance> { static constexpr QZServiceClass value = 8; };

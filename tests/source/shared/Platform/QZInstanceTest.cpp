@@ -10,8 +10,13 @@ TEST(QZInstance, ProfileIdKeepsTheAsciiLettersAndDigits) {
     struct Case {
         std::string displayName;
         std::string profileId;
-    } cases[] = {
-        {"Work Laptop 2", "WorkLaptop2"}, {"", ""}, {"!!! -- ?", ""}, {"\xc3\x9c" "ber Caf\xc3\xa9", "berCaf"}, {"abc", "abc"}};
+    } cases[] = {{"Work Laptop 2", "WorkLaptop2"},
+                 {"", ""},
+                 {"!!! -- ?", ""},
+                 {"\xc3\x9c"
+                  "ber Caf\xc3\xa9",
+                  "berCaf"},
+                 {"abc", "abc"}};
     QZInstance instance;
     for (const Case& c : cases) {
         instance.setProfileDisplayName(c.displayName);

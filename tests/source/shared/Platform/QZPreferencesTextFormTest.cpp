@@ -52,8 +52,14 @@ const std::string kHex = "00112233445566778899aabbccddeeff01234567";
 
 TEST(QZPreferencesTextForm, BoolWritesOneOrZeroAndReadsAnyNonZeroNumberAsTrue) {
     expectWritten<bool>({{true, "1"}, {false, "0"}});
-    expectRead<bool>({{true, "1"}, {false, "0"}, {true, "2"}, {true, "-3"}, {true, " 1"}, {false, "true"},
-                      {false, ""}, {false, "yes"}});
+    expectRead<bool>({{true, "1"},
+                      {false, "0"},
+                      {true, "2"},
+                      {true, "-3"},
+                      {true, " 1"},
+                      {false, "true"},
+                      {false, ""},
+                      {false, "yes"}});
 }
 
 TEST(QZPreferencesTextForm, IntegersAreDecimalAndReadTheirNumericPrefix) {
@@ -101,8 +107,12 @@ TEST(QZPreferencesTextForm, TextsAreUnchanged) {
 TEST(QZPreferencesTextForm, HashIsFortyHexDigitsAndAnythingElseReadsEmpty) {
     QZHash hash = QZHash::fromHashString(kHex);
     expectWritten<QZHash>({{hash, kHex}, {QZHash(), ""}});
-    expectRead<QZHash>({{hash, kHex}, {QZHash(), "abc"}, {QZHash(), kHex.substr(1)}, {QZHash(), kHex + "0"},
-                        {QZHash(), ""}, {QZHash(), "zz" + kHex.substr(2)}});
+    expectRead<QZHash>({{hash, kHex},
+                        {QZHash(), "abc"},
+                        {QZHash(), kHex.substr(1)},
+                        {QZHash(), kHex + "0"},
+                        {QZHash(), ""},
+                        {QZHash(), "zz" + kHex.substr(2)}});
     EXPECT_FALSE(fromText<QZHash>("not a hash").toString(false).size());
 }
 
@@ -110,7 +120,8 @@ TEST(QZPreferencesTextForm, JsonIsCompactWithANewlineAndBadJsonReadsNull) {
     Json::Value object(Json::objectValue);
     object["b"] = 1;
     object["a"].append(true);
-    expectWritten<Json::Value>({{Json::Value(), "null\n"}, {Json::Value(""), "\"\"\n"}, {object, "{\"a\":[true],\"b\":1}\n"}});
+    expectWritten<Json::Value>(
+        {{Json::Value(), "null\n"}, {Json::Value(""), "\"\"\n"}, {object, "{\"a\":[true],\"b\":1}\n"}});
     expectRead<Json::Value>({{object, "{\"b\": 1, \"a\": [true]} // comments are allowed\n"},
                              {Json::Value(""), "\"\"\n"},
                              {Json::Value(), "{bad"},
@@ -157,12 +168,14 @@ TEST(QZPreferencesTextForm, StringSetRoundTrips) {
 }
 
 TEST(QZPreferencesTextForm, StringMapIsAJsonObjectInKeyOrder) {
-    expectWritten<StringMap>({{mapOf({}), "{}\n"},
-                              {mapOf({{"b", "2"}, {"a", "1"}}), "{\"a\":\"1\",\"b\":\"2\"}\n"},
-                              {mapOf({{"jpg", "/usr/bin/viewer \"x\""}}), "{\"jpg\":\"/usr/bin/viewer \\\"x\\\"\"}\n"}});
-    expectRead<StringMap>({{mapOf({{"a", "1"}, {"b", "2"}}), "{\"b\":\"2\",\"a\":\"1\"}"},
-                           {mapOf({}), "[1]"},
-                           {mapOf({}), "not json"},
-                           {mapOf({}), ""},
-                           {mapOf({{"n", "5"}, {"o", "{\"k\":1}"}, {"z", ""}}), "{\"n\":5,\"o\":{\"k\":1},\"z\":null}"}});
+    expectWritten<StringMap>(
+        {{mapOf({}), "{}\n"},
+         {mapOf({{"b", "2"}, {"a", "1"}}), "{\"a\":\"1\",\"b\":\"2\"}\n"},
+         {mapOf({{"jpg", "/usr/bin/viewer \"x\""}}), "{\"jpg\":\"/usr/bin/viewer \\\"x\\\"\"}\n"}});
+    expectRead<StringMap>(
+        {{mapOf({{"a", "1"}, {"b", "2"}}), "{\"b\":\"2\",\"a\":\"1\"}"},
+         {mapOf({}), "[1]"},
+         {mapOf({}), "not json"},
+         {mapOf({}), ""},
+         {mapOf({{"n", "5"}, {"o", "{\"k\":1}"}, {"z", ""}}), "{\"n\":5,\"o\":{\"k\":1},\"z\":null}"}});
 }

@@ -1,5 +1,5 @@
-#include "QZFSPath.h"
 #include "QZPreferencesVariable.h"
+#include "QZFSPath.h"
 #include "QZTestPreferences.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "QZSCM.h"
 #include "QZServiceControlManager.h"
+#include "QZSCM.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +57,8 @@ TEST(QZServiceControlManager, StartsInDependencyOrderAndStopsInReverse) {
     EXPECT_TRUE(g_calls.empty()) << "started services are not started again";
 
     EXPECT_EQ(QZSCM::GetSCM()->stopAutoStartSingletons(), 0);
-    EXPECT_EQ(g_calls, (Calls{"prepareStop 103", "prepareStop 102", "prepareStop 101", "stop 103", "stop 102",
-                              "stop 101"}));
+    EXPECT_EQ(g_calls,
+              (Calls{"prepareStop 103", "prepareStop 102", "prepareStop 101", "stop 103", "stop 102", "stop 101"}));
     EXPECT_EQ(QZSCM::GetInterfaceByClassUnchecked(102), nullptr);
 }
 
