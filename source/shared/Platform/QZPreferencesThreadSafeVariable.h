@@ -1,6 +1,6 @@
 // QZPreferences::ThreadSafeVariable<T>: the cached value of a preference variable, an optional T that any
-// thread may load and store at any time. Numbers, bool and hashes live in one atomic object (value and
-// presence together), so a load is a single atomic read; other types are guarded by a mutex of their own.
+// thread may load and store at any time without ever seeing a torn value. Numbers, bool and hashes are kept in
+// atomics; other types are guarded by a mutex of their own.
 #pragma once
 
 #include "QZHash.h"
@@ -12,12 +12,21 @@
 
 namespace QZPreferences {
 
-template <typename T> inline constexpr bool kAtomicCache = std::is_arithmetic_v<T> || std::is_same_v<T, QZHash>;
+enum class CacheForm {
+    Mutex,  // the optional under a mutex
+    Packed, // value and presence in one atomic slot: lock-free up to 8 bytes, the library's locks beyond
+    Split,  // 64-bit numbers: a lock-free atomic value published by a presence flag
+};
 
-template <typename T, bool Atomic = kAtomicCache<T>> class ThreadSafeVariable;
+template <typename T>
+inline constexpr CacheForm kCacheForm = std::is_arithmetic_v<T> && sizeof(T) == 8              ? CacheForm::Split
+                                        : std::is_arithmetic_v<T> || std::is_same_v<T, QZHash> ? CacheForm::Packed
+                                                                                               : CacheForm::Mutex;
 
-// The mutex form: load copies the optional under the mutex, store assigns under it.
-template <typename T> class ThreadSafeVariable<T, false> {
+template <typename T, CacheForm Form = kCacheForm<T>> class ThreadSafeVariable;
+
+// load copies the optional under the mutex, store assigns under it.
+template <typename T> class ThreadSafeVariable<T, CacheForm::Mutex> {
 public:
     std::optional<T> load() const {
         std::lock_guard lock(mutex_);
@@ -33,10 +42,8 @@ private:
     std::optional<T> value_;
 };
 
-// The atomic form: value and presence in one trivially copyable slot, read by a load and written by an
-// exchange. Slots of up to 8 bytes are lock-free; wider ones (64-bit numbers, hashes) use the library's
-// atomics.
-template <typename T> class ThreadSafeVariable<T, true> {
+// One atomic load reads value and presence together; a store is one exchange.
+template <typename T> class ThreadSafeVariable<T, CacheForm::Packed> {
 public:
     std::optional<T> load() const {
         Slot slot = slot_.load(std::memory_order_acquire);
@@ -54,6 +61,28 @@ private:
     static_assert(std::is_trivially_copyable_v<Slot>);
 
     std::atomic<Slot> slot_{};
+};
+
+// A 16-byte slot would need a compare-exchange even to read, and readers on many threads would contend for
+// it. Here a store writes the value before it raises the presence flag, so a load that sees the flag reads a
+// value that some store wrote whole.
+template <typename T> class ThreadSafeVariable<T, CacheForm::Split> {
+public:
+    std::optional<T> load() const {
+        if (!present_.load(std::memory_order_acquire))
+            return std::nullopt;
+        return value_.load(std::memory_order_acquire);
+    }
+    void store(std::optional<T> value) {
+        if (value)
+            value_.store(*value, std::memory_order_release);
+        present_.store(value.has_value(), std::memory_order_release);
+    }
+
+private:
+    static_assert(std::atomic<T>::is_always_lock_free);
+    std::atomic<T> value_{};
+    std::atomic<bool> present_{false};
 };
 
 } // namespace QZPreferences
