@@ -114,6 +114,8 @@ QZServiceStartResult QZServiceControlManager::startAutoStartSingletons() {
 QZServiceStartResult QZServiceControlManager::stopAutoStartSingletons() {
     std::vector<QZServiceClass> order = orderedAutoStartList();
     std::reverse(order.begin(), order.end());
+    // Only the services this run prepares are stopped: one stopped earlier keeps its state but has no object.
+    std::vector<QZServiceClass> stopping;
     for (QZServiceClass serviceClass : order) {
         auto it = singletons_.find(serviceClass);
         if (it == singletons_.end() || it->second.state != State::Running)
@@ -122,16 +124,16 @@ QZServiceStartResult QZServiceControlManager::stopAutoStartSingletons() {
         it->second.state = failed ? State::Failed : State::Stopping;
         if (failed && registrations_.at(serviceClass).required)
             return kFailure;
+        if (!failed)
+            stopping.push_back(serviceClass);
     }
-    for (QZServiceClass serviceClass : order) {
-        auto it = singletons_.find(serviceClass);
-        if (it == singletons_.end() || it->second.state != State::Stopping)
-            continue;
-        bool failed = it->second.control->stop(paramsFor(serviceClass)) == kFailure;
-        it->second.control.reset();
-        it->second.interface = nullptr;
+    for (QZServiceClass serviceClass : stopping) {
+        Instance& record = singletons_[serviceClass];
+        bool failed = record.control->stop(paramsFor(serviceClass)) == kFailure;
+        record.control.reset();
+        record.interface = nullptr;
         if (failed) {
-            it->second.state = State::Failed;
+            record.state = State::Failed;
             if (registrations_.at(serviceClass).required)
                 return kFailure;
         }

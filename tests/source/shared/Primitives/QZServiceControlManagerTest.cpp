@@ -39,6 +39,13 @@ void registerService(QZServiceClass serviceClass, std::set<QZServiceClass> depen
     QZSCM::Register(registration);
 }
 
+// Takes a class out of later automatic starts of this process.
+void retire(QZServiceClass serviceClass) {
+    QZServiceRegistration registration;
+    registration.serviceClass = serviceClass;
+    QZSCM::Register(registration);
+}
+
 using Calls = std::vector<std::string>;
 
 } // namespace
@@ -60,6 +67,12 @@ TEST(QZServiceControlManager, StartsInDependencyOrderAndStopsInReverse) {
     EXPECT_EQ(g_calls,
               (Calls{"prepareStop 103", "prepareStop 102", "prepareStop 101", "stop 103", "stop 102", "stop 101"}));
     EXPECT_EQ(QZSCM::GetInterfaceByClassUnchecked(102), nullptr);
+
+    g_calls.clear();
+    EXPECT_EQ(QZSCM::GetSCM()->stopAutoStartSingletons(), 0);
+    EXPECT_TRUE(g_calls.empty()) << "stopped services are not stopped again";
+    for (QZServiceClass serviceClass : {101, 102, 103})
+        retire(serviceClass);
 }
 
 TEST(QZServiceControlManager, FailuresStopTheStartOnlyForRequiredServices) {
@@ -77,8 +90,8 @@ TEST(QZServiceControlManager, FailuresStopTheStartOnlyForRequiredServices) {
     registerService(122, {121});
     EXPECT_EQ(QZSCM::GetSCM()->startAutoStartSingletons(), 3);
     EXPECT_EQ(g_calls, Calls{"prepare 121"}) << "a required failure ends the start before anything starts";
-    registerService(121, {});
-    registerService(122, {});
+    retire(121);
+    retire(122);
 }
 
 TEST(QZServiceControlManager, ServicesOnACycleAreNotStarted) {
@@ -87,8 +100,6 @@ TEST(QZServiceControlManager, ServicesOnACycleAreNotStarted) {
     registerService(132, {131});
     EXPECT_EQ(QZSCM::GetSCM()->startAutoStartSingletons(), 0);
     EXPECT_TRUE(g_calls.empty());
-    registerService(131, {});
-    registerService(132, {});
-    QZSCM::GetSCM()->startAutoStartSingletons();
-    QZSCM::GetSCM()->stopAutoStartSingletons();
+    retire(131);
+    retire(132);
 }
