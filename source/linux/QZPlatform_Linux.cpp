@@ -79,32 +79,30 @@ std::string toUtf8(const icu::UnicodeString& text) {
 } // namespace
 
 void QZPlatform_Linux::PrefsAccessor::setPreferenceValue(std::string key, std::string value) {
-    std::lock_guard lock(mutex_);
-    values_[std::move(key)] = std::move(value);
+    defaults_->setString(key, value);
 }
 
 std::string QZPlatform_Linux::PrefsAccessor::getPreferenceValue(std::string key, std::string defaultValue) {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    return it == values_.end() ? defaultValue : it->second;
+    std::optional<std::string> value = defaults_->stringForKey(key);
+    return value ? std::move(*value) : defaultValue;
 }
 
 void QZPlatform_Linux::PrefsAccessor::resetAllPreferences() {
-    std::lock_guard lock(mutex_);
-    values_.clear();
+    defaults_->removeAllExcept("lastCrash");
 }
 
 void QZPlatform_Linux::PrefsAccessor::resetPreferenceValue(std::string key) {
-    std::lock_guard lock(mutex_);
-    values_.erase(key);
+    defaults_->removeObjectForKey(key);
 }
 
 bool QZPlatform_Linux::PrefsAccessor::hasPreferenceValue(std::string key) {
-    std::lock_guard lock(mutex_);
-    return values_.count(key) != 0;
+    return defaults_->stringForKey(key).has_value();
 }
 
-QZPlatform_Linux::QZPlatform_Linux() : preferences_(std::make_unique<QZPreferences::Container>(&accessor_)) {
+QZPlatform_Linux::QZPlatform_Linux() : QZPlatform_Linux(QZUserDefaults::standardFile()) {}
+
+QZPlatform_Linux::QZPlatform_Linux(QZFSPath preferencesFile)
+    : userDefaults_(std::move(preferencesFile)), preferences_(std::make_unique<QZPreferences::Container>(&accessor_)) {
     if (const char* dir = std::getenv("QZ_MESSAGES_DIR"); dir && *dir)
         localeDirectory_ = QZFSPath(dir);
     else
@@ -277,7 +275,9 @@ void QZPlatform_Linux::getFilesInDir(const QZFSPath& folder, std::list<QZFileInf
     ::closedir(dir);
 }
 
-void* QZPlatform_Linux::getCurrentThreadId() { return reinterpret_cast<void*>(::pthread_self()); }
+void* QZPlatform_Linux::getCurrentThreadId() {
+    return reinterpret_cast<void*>(::pthread_self());
+}
 
 std::string QZPlatform_Linux::systemThreadName(const std::string& name) {
     if (name.size() <= kThreadNameLimit)

@@ -3,8 +3,8 @@
 
 #include "QZPlatformBase.h"
 #include "QZPreferences.h"
+#include "QZUserDefaults.h"
 
-#include <map>
 #include <memory>
 #include <mutex>
 
@@ -12,22 +12,28 @@ namespace Platform {
 
 class QZPlatform_Linux : public QZPlatformBase {
 public:
-    // Keeps preferences in memory until a persistent store is given.
+    // The preference store of the platform: texts in the user defaults, one entry per (profile-decorated) key.
+    // Entries that hold no text count as absent. Safe to call from any thread.
     class PrefsAccessor : public QZPreferences::Accessor_Base {
     public:
+        // `defaults` is not owned and must outlive the accessor.
+        explicit PrefsAccessor(QZUserDefaults* defaults) : defaults_(defaults) {}
         void setPreferenceValue(std::string key, std::string value) override;
         std::string getPreferenceValue(std::string key, std::string defaultValue) override;
+        // Removes every entry except "lastCrash".
         void resetAllPreferences() override;
         void resetPreferenceValue(std::string key) override;
         bool hasPreferenceValue(std::string key) override;
         bool isPerProfile() override { return true; }
 
     private:
-        std::mutex mutex_;
-        std::map<std::string, std::string> values_;
+        QZUserDefaults* defaults_;
     };
 
+    // Preferences in the standard file of the user defaults (QZUserDefaults::standardFile()).
     QZPlatform_Linux();
+    // Preferences in `preferencesFile`; an empty path keeps them in memory only.
+    explicit QZPlatform_Linux(QZFSPath preferencesFile);
     ~QZPlatform_Linux() override;
 
     void* sha1Begin() override;
@@ -70,7 +76,8 @@ public:
     void setResourceDirectory(QZFSPath directory);
 
 private:
-    PrefsAccessor accessor_;
+    QZUserDefaults userDefaults_;
+    PrefsAccessor accessor_{&userDefaults_};
     std::unique_ptr<QZPreferences::Container> preferences_;
     std::mutex localeDirectoryMutex_;
     QZFSPath localeDirectory_;

@@ -1,4 +1,5 @@
 #include "QZPlatform_Linux.h"
+#include "QZTestPreferences.h"
 #include "QZTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +28,41 @@ TEST(QZPlatform_Linux, UnicodeCaseAndNormalisation) {
 }
 
 TEST(QZPlatform_Linux, PreferencesStoreTextAndTypedValues) {
-    Platform::QZPlatform_Linux platform;
+    Platform::QZPlatform_Linux platform{QZFSPath()};
     auto* prefs = platform.prefs();
     EXPECT_EQ(prefs->locale.get(), "");
     EXPECT_TRUE(prefs->threadTracker2.get());
     prefs->locale.set("de_DE.UTF-8");
-    EXPECT_EQ(prefs->accessor->getPreferenceValue("locale", ""), "de_DE.UTF-8");
-    prefs->accessor->setPreferenceValue("threadTracker2", "true");
+    EXPECT_EQ(prefs->getAccessor()->getPreferenceValue("locale", ""), "de_DE.UTF-8");
+    prefs->getAccessor()->setPreferenceValue("threadTracker2", "true");
     prefs->threadTracker2.clearCachedValue();
     EXPECT_FALSE(prefs->threadTracker2.get()) << "non-numeric text reads as false";
+}
+
+TEST(QZPlatform_Linux, PreferencesPersistPerProfileInTheirFile) {
+    QZTest::TempDir dir;
+    const QZFSPath file(dir.path() + "/preferences.json");
+    {
+        Platform::QZPlatform_Linux platform{file};
+        QZPreferences::Accessor_Base* accessor = platform.prefs()->getAccessor();
+        EXPECT_TRUE(accessor->isPerProfile());
+        platform.prefs()->lanListenPort.set(5000);
+        accessor->setPreferenceValue("lastCrash", "1");
+        EXPECT_TRUE(accessor->hasPreferenceValue("lanListenPort"));
+        accessor->resetPreferenceValue("lanListenPort");
+        EXPECT_FALSE(accessor->hasPreferenceValue("lanListenPort"));
+        EXPECT_EQ(accessor->getPreferenceValue("lanListenPort", "0"), "0");
+        QZTest::ProfileScope profile("Work 2");
+        platform.prefs()->clearCache("");
+        platform.prefs()->lanListenPort.set(6000);
+    }
+    Platform::QZPlatform_Linux reopened{file};
+    QZPreferences::Accessor_Base* accessor = reopened.prefs()->getAccessor();
+    EXPECT_EQ(accessor->getPreferenceValue("pid_Work2_lanListenPort", ""), "6000");
+    EXPECT_EQ(reopened.prefs()->lanListenPort.get(), 42043) << "the default profile has no value of its own";
+    accessor->resetAllPreferences();
+    EXPECT_FALSE(accessor->hasPreferenceValue("pid_Work2_lanListenPort"));
+    EXPECT_EQ(accessor->getPreferenceValue("lastCrash", ""), "1") << "the crash marker survives a reset";
 }
 
 TEST(QZPlatform_Linux, StringFromNumberGroupsDigits) {
