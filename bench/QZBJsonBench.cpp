@@ -1,5 +1,6 @@
 // Binary JSON against nlohmann-json's CBOR and MessagePack on the same record: encode, walk every member, and
 // look one member up. Allocations per iteration are counted by replacing the global operator new.
+#include "QZAllocationCounter.h"
 #include "QZBJson.h"
 #include "QZBJsonRWBase.h"
 #include "QZBJsonVectorBuffer.h"
@@ -9,29 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-void* operator new(size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-// Not inlined, so that the compiler does not pair the free with the new at a call site.
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -307,23 +287,9 @@ const Fixture& fixture() {
     return f;
 }
 
-// Reports the bytes produced or read and the heap allocations made per iteration.
-class AllocationCounter {
-public:
-    explicit AllocationCounter(benchmark::State& state) : state_(state), start_(g_allocations.load()) {}
-    ~AllocationCounter() {
-        state_.counters["allocs"] =
-            benchmark::Counter(static_cast<double>(g_allocations.load() - start_), benchmark::Counter::kAvgIterations);
-    }
-
-private:
-    benchmark::State& state_;
-    uint64_t start_;
-};
-
 void BM_Encode_BJson(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         Writer w;
         encode(f.record, w);
@@ -334,7 +300,7 @@ void BM_Encode_BJson(benchmark::State& state) {
 
 void BM_Encode_Cbor(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         std::vector<uint8_t> out = Json::to_cbor(f.json);
         benchmark::DoNotOptimize(out.data());
@@ -344,7 +310,7 @@ void BM_Encode_Cbor(benchmark::State& state) {
 
 void BM_Encode_Cbor_FromRecord(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         std::vector<uint8_t> out = Json::to_cbor(toJson(f.record));
         benchmark::DoNotOptimize(out.data());
@@ -353,7 +319,7 @@ void BM_Encode_Cbor_FromRecord(benchmark::State& state) {
 
 void BM_Encode_MsgPack(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         std::vector<uint8_t> out = Json::to_msgpack(f.json);
         benchmark::DoNotOptimize(out.data());
@@ -363,7 +329,7 @@ void BM_Encode_MsgPack(benchmark::State& state) {
 
 void BM_Encode_MsgPack_FromRecord(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         std::vector<uint8_t> out = Json::to_msgpack(toJson(f.record));
         benchmark::DoNotOptimize(out.data());
@@ -373,21 +339,21 @@ void BM_Encode_MsgPack_FromRecord(benchmark::State& state) {
 void BM_Decode_BJson(benchmark::State& state) {
     const Fixture& f = fixture();
     const QZBJsonView view(f.bjson);
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(walkBJson(view));
 }
 
 void BM_Decode_Cbor(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(walkJson(Json::from_cbor(f.cbor)));
 }
 
 void BM_Decode_MsgPack(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(walkJson(Json::from_msgpack(f.msgpack)));
 }
@@ -396,21 +362,21 @@ void BM_Decode_MsgPack(benchmark::State& state) {
 void BM_Lookup_BJson(benchmark::State& state) {
     const Fixture& f = fixture();
     const QZBJsonView view(f.bjson);
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(view.scoped().findKey(kFileSize, false)->asUint64());
 }
 
 void BM_Lookup_Cbor(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(Json::from_cbor(f.cbor)["fileSize"].get<uint64_t>());
 }
 
 void BM_Lookup_MsgPack(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(Json::from_msgpack(f.msgpack)["fileSize"].get<uint64_t>());
 }
@@ -418,7 +384,7 @@ void BM_Lookup_MsgPack(benchmark::State& state) {
 // For reference: a lookup in a tree that is already parsed.
 void BM_Lookup_JsonParsed(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(f.json.find("fileSize")->get<uint64_t>());
 }

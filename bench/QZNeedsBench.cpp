@@ -1,6 +1,7 @@
 // Needs against nlohmann-json's CBOR on the same data: write and read the needs of five devices, and aggregate
 // 100k stored needs values as a catalog query does. Allocations per iteration are counted by replacing the
 // global operator new; the value readers must make none.
+#include "QZAllocationCounter.h"
 #include "QZBJsonVectorBuffer.h"
 #include "QZBJsonView.h"
 #include "QZNeeds.h"
@@ -8,29 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-void* operator new(size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-// Not inlined, so that the compiler does not pair the free with the new at a call site.
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -104,20 +84,6 @@ const Fixture& fixture() {
     return f;
 }
 
-// Reports the heap allocations made per iteration.
-class AllocationCounter {
-public:
-    explicit AllocationCounter(benchmark::State& state) : state_(state), start_(g_allocations.load()) {}
-    ~AllocationCounter() {
-        state_.counters["allocs"] =
-            benchmark::Counter(static_cast<double>(g_allocations.load() - start_), benchmark::Counter::kAvgIterations);
-    }
-
-private:
-    benchmark::State& state_;
-    uint64_t start_;
-};
-
 // What a catalog query asks of every value: the renditions some device holds, and how many values the device
 // 5 wants the raw original of.
 struct Aggregate {
@@ -132,7 +98,7 @@ struct Aggregate {
 
 void BM_Serialize_Needs(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         Writer w;
         f.needs.serializeToBJson(w);
@@ -143,7 +109,7 @@ void BM_Serialize_Needs(benchmark::State& state) {
 
 void BM_Serialize_Cbor(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         std::vector<uint8_t> out = Json::to_cbor(toJson(f.needs));
         benchmark::DoNotOptimize(out.data());
@@ -156,7 +122,7 @@ void BM_Deserialize_Needs(benchmark::State& state) {
     const Fixture& f = fixture();
     const QZBJsonView view(f.bjson);
     QZNeeds needs(5);
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         QZBJsonCheckedIterator it = view.get_begin();
         needs.deserializeFromBJson(it, view.get_end());
@@ -168,7 +134,7 @@ void BM_Deserialize_Cbor(benchmark::State& state) {
     const Fixture& f = fixture();
     std::vector<std::pair<uint32_t, QZDeviceNeeds>> needs;
     needs.reserve(5);
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         needs.clear();
         for (const Json& pair : Json::from_cbor(f.cbor))
@@ -181,7 +147,7 @@ void BM_Deserialize_Cbor(benchmark::State& state) {
 void BM_Aggregate100k_NeedsMap(benchmark::State& state) {
     const Fixture& f = fixture();
     QZNeeds needs(8);
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         Aggregate sum;
         for (size_t i = 0; i < kValues; ++i) {
@@ -199,7 +165,7 @@ void BM_Aggregate100k_NeedsMap(benchmark::State& state) {
 // Each value walked in place with the element readers: no map at all.
 void BM_Aggregate100k_InPlace(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         Aggregate sum;
         for (size_t i = 0; i < kValues; ++i) {
@@ -220,7 +186,7 @@ void BM_Aggregate100k_InPlace(benchmark::State& state) {
 void BM_Aggregate100k_Cbor(benchmark::State& state) {
     const Fixture& f = fixture();
     const Column& column = f.cborColumn;
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         Aggregate sum;
         for (size_t i = 0; i < kValues; ++i) {

@@ -4,6 +4,7 @@
 #include "QZBase64.h"
 #include "QZPlatformBase.h"
 #include "QZString.h"
+#include "QZStringUtilEncoding.h"
 
 #include <boost/algorithm/hex.hpp>
 
@@ -11,16 +12,6 @@
 #include <iterator>
 
 namespace {
-
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::string toHex(const std::array<uint8_t, QZHash::kSize>& bytes) {
     std::string text;
@@ -57,12 +48,12 @@ QZHash QZHash::fromHashString(const std::string& text, bool allowBase64) {
 
 bool QZHash::isValidHashString(const std::string& text) {
     return text.size() == 2 * kSize &&
-           std::all_of(text.begin(), text.end(), [](char c) { return hexDigitValue(c) >= 0; });
+           std::all_of(text.begin(), text.end(), [](char c) { return QZStringUtil::hexDigitValue(c) >= 0; });
 }
 
 uint8_t QZHash::hex2byte(const char* digits) {
-    int high = std::max(hexDigitValue(digits[0]), 0);
-    int low = std::max(hexDigitValue(digits[1]), 0);
+    int high = std::max(QZStringUtil::hexDigitValue(digits[0]), 0);
+    int low = std::max(QZStringUtil::hexDigitValue(digits[1]), 0);
     return static_cast<uint8_t>(high << 4 | low);
 }
 

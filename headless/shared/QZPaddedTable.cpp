@@ -163,36 +163,33 @@ std::string QZPaddedTable::toString(bool asTable, const std::string& indent) con
         out += caption_ + "\n" + indent;
 
     if (asTable) {
-        if (!headers.empty()) {
-            for (size_t i = 0; i < headers.size(); ++i) {
+        // The columns of one line: each text followed by a blank, with one more blank between neighbours.
+        const auto appendColumns = [&out](size_t count, const auto& textOf) {
+            for (size_t i = 0; i < count; ++i) {
                 if (i > 0)
                     out += ' ';
-                out += QZStringUtil::padBack(QZString(headers[i].displayName), headers[i].width, ' ').translate();
+                out += textOf(i);
                 out += ' ';
             }
+        };
+        if (!headers.empty()) {
+            appendColumns(headers.size(), [&](size_t i) {
+                return QZStringUtil::padBack(QZString(headers[i].displayName), headers[i].width, ' ').translate();
+            });
             out += "\n" + indent;
             const char rule = indent.empty() ? '=' : indent.size() <= 4 ? '-' : '~';
-            for (size_t i = 0; i < headers.size(); ++i) {
-                if (i > 0)
-                    out += ' ';
-                out.append(std::max<uint64_t>(headers[i].width, 1), rule);
-                out += ' ';
-            }
+            appendColumns(headers.size(),
+                          [&](size_t i) { return std::string(std::max<uint64_t>(headers[i].width, 1), rule); });
             out += '\n';
         }
         for (size_t r = 0; r < shape.rowCount; ++r) {
             const Row& row = rows_[r];
             out += indent;
-            if (row.size() == 1) {
+            if (row.size() == 1)
                 out += cellText(row, 0, indent);
-            } else {
-                for (size_t i = 0; i < shape.cellsOf(row); ++i) {
-                    if (i > 0)
-                        out += ' ';
-                    out += padded(cellText(row, i, indent), headers[i]);
-                    out += ' ';
-                }
-            }
+            else
+                appendColumns(shape.cellsOf(row),
+                              [&](size_t i) { return padded(cellText(row, i, indent), headers[i]); });
             out += '\n';
         }
         return out;

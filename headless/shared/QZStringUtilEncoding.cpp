@@ -9,6 +9,7 @@
 #include <openssl/hmac.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -69,6 +70,8 @@ template <typename UnitAt> std::string fromUtf16Units(size_t count, UnitAt unitA
     return out;
 }
 
+} // namespace
+
 int hexDigitValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -76,10 +79,8 @@ int hexDigitValue(char c) {
         return c - 'a' + 10;
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
-    return 0;
+    return -1;
 }
-
-} // namespace
 
 std::string fromUtf16(const std::u16string_view& units, Utf16Mode mode) {
     return fromUtf16Units(
@@ -147,8 +148,9 @@ std::string convertUnicodeEncodingsIfAnyToUTF8Encodings(const std::string& text)
 std::string hexStringToBlob(const std::string& hex) {
     std::string bytes;
     bytes.reserve(hex.size() / 2);
+    const auto digit = [](char c) { return std::max(hexDigitValue(c), 0); };
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<char>(hexDigitValue(hex[i]) << 4 | hexDigitValue(hex[i + 1])));
+        bytes.push_back(static_cast<char>(digit(hex[i]) << 4 | digit(hex[i + 1])));
     return bytes;
 }
 

@@ -34,6 +34,8 @@ std::wstring convertToWideString(const std::string& text);
 // Every space-separated word that is not well-formed UTF-8 re-encoded from Latin-1; spacing kept.
 std::string convertUnicodeEncodingsIfAnyToUTF8Encodings(const std::string& text);
 
+// Value (0 to 15) of a hex digit of either case; -1 for any other character.
+int hexDigitValue(char c);
 // Bytes of hex text, one per pair of characters; characters other than hex digits count as 0 and an odd last
 // character is ignored.
 std::string hexStringToBlob(const std::string& hex);

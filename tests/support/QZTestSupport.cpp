@@ -1,4 +1,4 @@
-// Temporary folders and log capture for the unit tests.
+// Temporary folders, log capture and display-text helpers for the unit tests.
 #include "QZTestSupport.h"
 
 #include <cstdlib>
@@ -33,6 +33,12 @@ std::vector<std::string> LogCapture::lines(QZInstrumentation::TextLevel level) c
         if (line.level == level)
             result.push_back(line.text);
     return result;
+}
+
+std::string plainSpaces(std::string text) {
+    for (size_t at; (at = text.find("\u202f")) != std::string::npos;)
+        text.replace(at, 3, " ");
+    return text;
 }
 
 } // namespace QZTest

@@ -1,4 +1,4 @@
-// Helpers shared by the unit tests: temporary folders and captured log lines.
+// Helpers shared by the unit tests: temporary folders, captured log lines and display text compared word by word.
 #pragma once
 
 #include "QZInstrumentationLog.h"
@@ -38,5 +38,9 @@ private:
     std::vector<Line> lines_;
     int handle_;
 };
+
+// The text with every narrow no-break space (U+202F), which ICU writes in times and numbers of some languages,
+// replaced by a plain space.
+std::string plainSpaces(std::string text);
 
 } // namespace QZTest

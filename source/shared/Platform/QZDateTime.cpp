@@ -1,8 +1,12 @@
 // Date-time value: construction from clocks and calendar fields, the local time-zone adjustment, calendar
 // arithmetic after the ECMAScript date operations, comparisons, arithmetic and field setters.
 #include "QZDateTime.h"
+#include "QZFloorDivision.h"
 
 #include <cstdio>
+
+using QZFloorDivision::floorDiv;
+using QZFloorDivision::floorMod;
 
 namespace {
 
@@ -17,16 +21,6 @@ constexpr int64_t kLastExactYear = 9999;
 constexpr int64_t kYearAfterRange = 10001;
 // std::chrono's calendar types hold years up to this one.
 constexpr int64_t kLastChronoYear = 32766;
-
-int64_t floorDiv(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-int64_t floorMod(int64_t a, int64_t b) {
-    int64_t r = a % b;
-    return r < 0 ? r + b : r;
-}
 
 // Clamps a time into [min().time, max().time]: arithmetic never turns a value into the empty one.
 int64_t saturate(Wide v) {

@@ -3,10 +3,14 @@
 #include "QZCalendarNames.h"
 #include "QZDateTime.h"
 #include "QZEnvironment.h"
+#include "QZFloorDivision.h"
 #include "QZHash.h"
 #include "QZSeasonTable.h"
 
 #include <atomic>
+
+using QZFloorDivision::floorDiv;
+using QZFloorDivision::floorMod;
 
 namespace {
 
@@ -29,16 +33,6 @@ void loadSeasonsIfNeeded() {
     if (g_noSeasonsFrom.load(std::memory_order_acquire) == QZEnvironment::getAppService())
         return;
     QZDateTime::loadSeasonInfo();
-}
-
-int64_t floorDiv(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-int64_t floorMod(int64_t a, int64_t b) {
-    int64_t r = a % b;
-    return r < 0 ? r + b : r;
 }
 
 // Day number of a proleptic Gregorian date; a day past the month's end carries into the next month.

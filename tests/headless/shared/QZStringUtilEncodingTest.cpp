@@ -107,6 +107,14 @@ TEST(QZStringUtilEncoding, Latin1Fallbacks) {
     EXPECT_EQ(convertUnicodeEncodingsIfAnyToUTF8Encodings(""), "");
 }
 
+TEST(QZStringUtilEncoding, HexDigitValues) {
+    const std::pair<char, int> cases[] = {{'0', 0},  {'9', 9},  {'a', 10},  {'f', 15},   {'A', 10},
+                                          {'F', 15}, {'/', -1}, {':', -1},  {'`', -1},   {'g', -1},
+                                          {'@', -1}, {'G', -1}, {'\0', -1}, {'\xE9', -1}};
+    for (const auto& [c, value] : cases)
+        EXPECT_EQ(hexDigitValue(c), value) << "character " << int(static_cast<unsigned char>(c));
+}
+
 TEST(QZStringUtilEncoding, HexAndPercentEscapes) {
     EXPECT_EQ(hexStringToBlob("0aFx1"), std::string("\x0A\xF0", 2));
     EXPECT_EQ(hexStringToBlob(""), "");

@@ -15,6 +15,7 @@
 
 using namespace std::chrono;
 using QZTest::civilMs;
+using QZTest::shown;
 using F = QZDateTime::Format;
 
 namespace {
@@ -46,17 +47,6 @@ QZDateRange onlyEnd(const QZDateTime& value) {
     return range;
 }
 
-// ICU 72 writes U+202F (narrow no-break space) before AM/PM; compare with plain spaces.
-std::string plainSpaces(std::string text) {
-    for (size_t at; (at = text.find("\u202f")) != std::string::npos;)
-        text.replace(at, 3, " ");
-    return text;
-}
-
-std::string shown(const QZString& text) {
-    return plainSpaces(text.translate());
-}
-
 Json::Value parse(const std::string& text) {
     Json::Value value;
     std::string errors;
@@ -68,30 +58,12 @@ Json::Value parse(const std::string& text) {
 // Every test starts and ends in English with the built-in season dates.
 class QZDateRangeTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset() {
-        ASSERT_TRUE(QZDateTime::setSeasonInfo(March / 20, June / 21, September / 22, December / 21));
-        QZString::init("en_US", kMessages);
-    }
+    void SetUp() override { QZTest::useBuiltInSeasonsInEnglish(); }
+    void TearDown() override { QZTest::useBuiltInSeasonsInEnglish(); }
 };
 
 // The same in every zone of QZTest::kTestZones: the display shows the stored fields.
-class QZDateRangeDisplay : public QZTest::InEveryZone {
-protected:
-    void SetUp() override {
-        InEveryZone::SetUp();
-        reset();
-    }
-    void TearDown() override {
-        reset();
-        InEveryZone::TearDown();
-    }
-    static void reset() {
-        ASSERT_TRUE(QZDateTime::setSeasonInfo(March / 20, June / 21, September / 22, December / 21));
-        QZString::init("en_US", kMessages);
-    }
-};
+class QZDateRangeDisplay : public QZTest::InEveryZoneInEnglish {};
 
 const QZDateRange kMarch(at(2020, 3, 1), dayEnd(2020, 3, 31));
 const QZDateRange kYear(at(2020, 1, 1), dayEnd(2020, 12, 31));

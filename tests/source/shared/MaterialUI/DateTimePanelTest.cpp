@@ -11,35 +11,15 @@ using namespace std::chrono;
 using MaterialUI::DateTimeMode;
 using MaterialUI::DateTimePanel;
 using QZTest::civilMs;
+using QZTest::plainSpaces;
 
 namespace {
 
 const QZFSPath kMessages(QZ_TEST_MESSAGES_DIR);
 constexpr int64_t kNoDate = QZDateTime::kEmptyTime;
 
-// ICU 72 writes U+202F (narrow no-break space) before AM/PM; compare with plain spaces.
-std::string plainSpaces(std::string text) {
-    for (size_t at; (at = text.find("\u202f")) != std::string::npos;)
-        text.replace(at, 3, " ");
-    return text;
-}
-
 // Each test runs in every zone of QZTest::kTestZones, starting and ending in English with the built-in seasons.
-class DateTimePanelText : public QZTest::InEveryZone {
-protected:
-    void SetUp() override {
-        InEveryZone::SetUp();
-        reset();
-    }
-    void TearDown() override {
-        reset();
-        InEveryZone::TearDown();
-    }
-    static void reset() {
-        ASSERT_TRUE(QZDateTime::setSeasonInfo(March / 20, June / 21, September / 22, December / 21));
-        QZString::init("en_US", kMessages);
-    }
-};
+class DateTimePanelText : public QZTest::InEveryZoneInEnglish {};
 
 struct Case {
     DateTimeMode mode;

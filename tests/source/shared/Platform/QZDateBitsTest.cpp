@@ -8,24 +8,17 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono;
-using QZTest::civilMs;
+using QZTest::neutral;
 
 namespace {
 
 const QZFSPath kMessages(QZ_TEST_MESSAGES_DIR);
 
-QZDateTime neutral(int year, unsigned month, unsigned day, int hour = 0, int minute = 0) {
-    return QZDateTime::fromUnixEpochMS(civilMs(year, month, day, hour, minute), 0);
-}
-
 // Date-bits tests run with the built-in seasons, in English.
 class QZDateBitsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(QZDateTime::setSeasonInfo(March / 20, June / 21, September / 22, December / 21));
-        QZString::init("en_US", kMessages);
-    }
-    void TearDown() override { SetUp(); }
+    void SetUp() override { QZTest::useBuiltInSeasonsInEnglish(); }
+    void TearDown() override { QZTest::useBuiltInSeasonsInEnglish(); }
 };
 
 } // namespace

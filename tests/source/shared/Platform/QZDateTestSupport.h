@@ -1,6 +1,11 @@
-// Helpers for the date-time tests: a scoped process time zone, the zones every date test runs in, and
-// expected millisecond counts computed with std::chrono's calendar.
+// Helpers for the date-time tests: a scoped process time zone, the zones every date test runs in, the state every
+// date test starts from, expected values computed with std::chrono's calendar, and display text to compare.
 #pragma once
+
+#include "QZDateTime.h"
+#include "QZFSPath.h"
+#include "QZString.h"
+#include "QZTestSupport.h"
 
 #include <chrono>
 #include <cstdint>
@@ -49,6 +54,26 @@ private:
     std::optional<ScopedTimeZone> zone_;
 };
 
+// Puts in force what every date test starts and ends with: the built-in season dates and English (United States).
+inline void useBuiltInSeasonsInEnglish() {
+    using namespace std::chrono;
+    ASSERT_TRUE(QZDateTime::setSeasonInfo(March / 20, June / 21, September / 22, December / 21));
+    QZString::init("en_US", QZFSPath(QZ_TEST_MESSAGES_DIR));
+}
+
+// InEveryZone, each test starting and ending with the built-in seasons in English.
+class InEveryZoneInEnglish : public InEveryZone {
+protected:
+    void SetUp() override {
+        InEveryZone::SetUp();
+        useBuiltInSeasonsInEnglish();
+    }
+    void TearDown() override {
+        useBuiltInSeasonsInEnglish();
+        InEveryZone::TearDown();
+    }
+};
+
 inline std::string zoneTestName(const ::testing::TestParamInfo<const char*>& info) {
     std::string name = info.param;
     for (char& c : name)
@@ -64,6 +89,17 @@ inline int64_t civilMs(int year, unsigned month, unsigned day, int hour = 0, int
     auto days = sys_days{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}};
     return duration_cast<milliseconds>(days.time_since_epoch()).count() + int64_t{hour} * 3'600'000 +
            int64_t{minute} * 60'000 + int64_t{second} * 1000 + ms;
+}
+
+// The date-time of the given calendar fields (month 1-12) as a neutral wall-clock value (no zone offset).
+inline QZDateTime neutral(int year, unsigned month, unsigned day, int hour = 0, int minute = 0, int second = 0,
+                          int ms = 0) {
+    return QZDateTime::fromUnixEpochMS(civilMs(year, month, day, hour, minute, second, ms), 0);
+}
+
+// The translated text with plain spaces, to compare with expected text.
+inline std::string shown(const QZString& text) {
+    return plainSpaces(text.translate());
 }
 
 } // namespace QZTest

@@ -16,16 +16,13 @@
 
 using namespace std::chrono;
 using QZTest::civilMs;
+using QZTest::neutral;
 using TimePoint = QZDateTime::TimePoint;
 
 namespace {
 
 const QZFSPath kMessages(QZ_TEST_MESSAGES_DIR);
 constexpr month_day kSpring = March / 20, kSummer = June / 21, kFall = September / 22, kWinter = December / 21;
-
-QZDateTime neutral(int year, unsigned month, unsigned day, int hour = 0, int minute = 0, int second = 0, int ms = 0) {
-    return QZDateTime::fromUnixEpochMS(civilMs(year, month, day, hour, minute, second, ms), 0);
-}
 
 TimePoint tp(int year, unsigned month, unsigned day, int hour = 0, int minute = 0, int second = 0, int ms = 0) {
     return TimePoint{milliseconds{civilMs(year, month, day, hour, minute, second, ms)}};
@@ -39,12 +36,8 @@ std::string text(const TimePoint& t) {
 // Season tests start and end with the built-in season dates applied, in English.
 class QZDateTimeSeasons : public ::testing::Test {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset() {
-        ASSERT_TRUE(QZDateTime::setSeasonInfo(kSpring, kSummer, kFall, kWinter));
-        QZString::init("en_US", kMessages);
-    }
+    void SetUp() override { QZTest::useBuiltInSeasonsInEnglish(); }
+    void TearDown() override { QZTest::useBuiltInSeasonsInEnglish(); }
 };
 
 Season seasonAt(const TimePoint& t) {

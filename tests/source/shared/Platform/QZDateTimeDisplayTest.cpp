@@ -7,26 +7,14 @@
 #include <gtest/gtest.h>
 
 using QZTest::civilMs;
+using QZTest::neutral;
+using QZTest::plainSpaces;
+using QZTest::shown;
 using F = QZDateTime::Format;
 
 namespace {
 
 const QZFSPath kMessages(QZ_TEST_MESSAGES_DIR);
-
-QZDateTime neutral(int year, unsigned month, unsigned day, int hour = 0, int minute = 0, int second = 0, int ms = 0) {
-    return QZDateTime::fromUnixEpochMS(civilMs(year, month, day, hour, minute, second, ms), 0);
-}
-
-// ICU 72 writes U+202F (narrow no-break space) before AM/PM; compare with plain spaces.
-std::string plainSpaces(std::string text) {
-    for (size_t at; (at = text.find("\u202f")) != std::string::npos;)
-        text.replace(at, 3, " ");
-    return text;
-}
-
-std::string shown(const QZString& text) {
-    return plainSpaces(text.translate());
-}
 
 // Every test starts and ends in English (United States), in UTC.
 class QZDateTimeDisplay : public ::testing::Test {

@@ -20,19 +20,11 @@ const QZFSPath kMessages(QZ_TEST_MESSAGES_DIR);
 constexpr int64_t kEmpty = QZDateTime::kEmptyTime;
 constexpr int kAbsent = -1;
 
-void builtInSeasons() {
-    ASSERT_TRUE(QZDateTime::setSeasonInfo(March / 20, June / 21, September / 22, December / 21));
-}
-
 // Tests run in English (United States) with the built-in season dates, and leave both in force.
 class QZDateTimeTyped : public ::testing::Test {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset() {
-        builtInSeasons();
-        QZString::init("en_US", kMessages);
-    }
+    void SetUp() override { QZTest::useBuiltInSeasonsInEnglish(); }
+    void TearDown() override { QZTest::useBuiltInSeasonsInEnglish(); }
     QZTest::ScopedTimeZone zone_{"UTC"};
 };
 
@@ -417,14 +409,7 @@ TEST_F(QZDateTimeTyped, SeasonRangesFollowTheSeasonDatesInForce) {
 }
 
 // The ranges are neutral wall-clock values: the same in every zone.
-class QZDateTimeTypedZones : public QZTest::InEveryZone {
-protected:
-    void SetUp() override {
-        InEveryZone::SetUp();
-        builtInSeasons();
-        QZString::init("en_US", kMessages);
-    }
-};
+class QZDateTimeTypedZones : public QZTest::InEveryZoneInEnglish {};
 
 TEST_P(QZDateTimeTypedZones, RangesDoNotDependOnTheZone) {
     for (const RangeCase& c : kGrammarRanges)

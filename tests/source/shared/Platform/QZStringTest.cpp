@@ -11,6 +11,8 @@
 #include <atomic>
 #include <thread>
 
+using QZTest::plainSpaces;
+
 namespace {
 
 const QZFSPath kMessages(QZ_TEST_MESSAGES_DIR);
@@ -22,13 +24,6 @@ protected:
     void TearDown() override { QZString::init("en_US", kMessages); }
     static void german() { QZString::init("de_DE", kMessages); }
 };
-
-// ICU may put a narrow no-break space where a plain space would do; compare the words.
-std::string plainSpaces(std::string text) {
-    for (size_t at; (at = text.find("\u202f")) != std::string::npos;)
-        text.replace(at, 3, " ");
-    return text;
-}
 
 } // namespace
 
