@@ -22,12 +22,12 @@ public:
 
     // Min true 100 ms, min false 1 s, max 60 s, multiple 5; due at once.
     QZBasicPeriodicIterationRun() = default;
-    // The given tuning, then init(spec); the first run waits `initialDelay` when it is not 0.
+    // The given tuning, then init(tuningText); the first run waits `initialDelay` when it is not 0.
     QZBasicPeriodicIterationRun(Duration minTrueInterval, Duration minFalseInterval, Duration maxInterval,
-                                uint32_t multiple, const std::string& spec, Duration initialDelay)
+                                uint32_t multiple, const std::string& tuningText, Duration initialDelay)
         : minTrueInterval_(minTrueInterval), minFalseInterval_(minFalseInterval), maxInterval_(maxInterval),
           multiple_(multiple), initialDelay_(initialDelay) {
-        init(spec);
+        init(tuningText);
     }
     // Copies the tuning, the schedule, the last duration and the tick count; the rest starts afresh.
     QZBasicPeriodicIterationRun(const QZBasicPeriodicIterationRun& other)
@@ -50,16 +50,16 @@ public:
     // Sets min true, min false and max interval (milliseconds) and the multiple from a text of exactly
     // four comma-separated whole numbers, white space around each allowed (" 200, 2000,120000 ,3").
     // Any other text, or a number out of range, leaves all four unchanged.
-    void init(const std::string& spec) {
+    void init(const std::string& tuningText) {
         std::vector<std::string_view> parts;
         for (size_t begin = 0;;) {
-            size_t comma = spec.find(',', begin);
-            parts.push_back(trim(std::string_view(spec).substr(begin, comma - begin)));
+            size_t comma = tuningText.find(',', begin);
+            parts.push_back(trim(std::string_view(tuningText).substr(begin, comma - begin)));
             if (comma == std::string::npos)
                 break;
             begin = comma + 1;
         }
-        if (spec.empty() || parts.size() != 4)
+        if (tuningText.empty() || parts.size() != 4)
             return;
         uint64_t values[4];
         for (size_t i = 0; i < 4; ++i)

@@ -89,7 +89,7 @@ TEST(QZPeriodicIterationRun, InitialDelayOnlySchedulesTheFirstCall) {
 
 TEST(QZPeriodicIterationRun, TuningTextNeedsExactlyFourWholeNumbers) {
     struct Case {
-        const char* spec;
+        const char* tuningText;
         const char* minTrue;
         const char* minFalse;
         const char* max;
@@ -109,12 +109,12 @@ TEST(QZPeriodicIterationRun, TuningTextNeedsExactlyFourWholeNumbers) {
     };
     for (const Case& c : cases) {
         ManualRun run;
-        run.init(c.spec);
+        run.init(c.tuningText);
         Json::Value json = run.toJson("job");
-        EXPECT_EQ(json["Min true interval"].asString(), c.minTrue) << c.spec;
-        EXPECT_EQ(json["Min false interval"].asString(), c.minFalse) << c.spec;
-        EXPECT_EQ(json["Max interval"].asString(), c.max) << c.spec;
-        EXPECT_EQ(json["Multiple"].asUInt(), c.multiple) << c.spec;
+        EXPECT_EQ(json["Min true interval"].asString(), c.minTrue) << c.tuningText;
+        EXPECT_EQ(json["Min false interval"].asString(), c.minFalse) << c.tuningText;
+        EXPECT_EQ(json["Max interval"].asString(), c.max) << c.tuningText;
+        EXPECT_EQ(json["Multiple"].asUInt(), c.multiple) << c.tuningText;
     }
 }
 
