@@ -9,3 +9,9 @@ bool QZAppServiceCallbacks::getSeasons(std::chrono::month_day&, std::chrono::mon
                                        std::chrono::month_day&, QZHash&) {
     return false;
 }
+
+bool QZAppServiceCallbacks::isTestMode() {
+    return false;
+}
+
+void QZAppServiceCallbacks::logAllStartupTables() {}

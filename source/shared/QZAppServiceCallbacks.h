@@ -23,4 +23,8 @@ public:
     // unchanged.
     virtual bool getSeasons(std::chrono::month_day& spring, std::chrono::month_day& summer,
                             std::chrono::month_day& fall, std::chrono::month_day& winter, QZHash& version);
+    // Whether the application runs in test mode (set from its command line). The base: false.
+    virtual bool isTestMode();
+    // Has the open catalog write its start-up tables into the trace. The base has no catalog: nothing.
+    virtual void logAllStartupTables();
 };

@@ -26,4 +26,8 @@ bool getSeasons(std::chrono::month_day& spring, std::chrono::month_day& summer, 
     return getAppService()->getSeasons(spring, summer, fall, winter, version);
 }
 
+void logAllStartupTables() {
+    getAppService()->logAllStartupTables();
+}
+
 } // namespace QZEnvironment

@@ -19,4 +19,7 @@ void setAppService(QZAppServiceCallbacks* service);
 bool getSeasons(std::chrono::month_day& spring, std::chrono::month_day& summer, std::chrono::month_day& fall,
                 std::chrono::month_day& winter, QZHash& version);
 
+// Has the application's open catalog write its start-up tables into the event trace (a new trace file needs them).
+void logAllStartupTables();
+
 } // namespace QZEnvironment
