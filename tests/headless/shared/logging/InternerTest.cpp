@@ -12,6 +12,7 @@ QZHash hashNumber(int n) {
     std::array<uint8_t, 20> bytes{};
     bytes[0] = uint8_t(n);
     bytes[1] = uint8_t(n >> 8);
+    bytes[2] = uint8_t(n >> 16);
     bytes[19] = 1;
     return QZHash(bytes);
 }
@@ -44,37 +45,44 @@ protected:
         std::lock_guard lock(QZInstrumentation_base::_etmFileMutex);
         return interner().InternStringShortTerm(text);
     }
+    // A text and a hash no earlier call of this process used.
+    static std::string fresh() { return "text " + std::to_string(counter_++) + " "; }
+    static QZHash freshHash() { return hashNumber(counter_++); }
     unsigned char shortHash(const QZHash& hash) {
         std::lock_guard lock(QZInstrumentation_base::_etmFileMutex);
         return interner().InternHashShortTerm(hash);
     }
+
+private:
+    static inline int counter_ = 1;
 };
 
 TEST_F(InternerTest, ShortTermStringsTakeSlotsOneToSixtyThreeThenStartOver) {
-    // Earlier tests of this process may have bound strings: start from an empty table.
-    for (int i = 0; i < 63; ++i)
-        shortString("fill " + std::to_string(i));
+    // Earlier tests of this process may have bound strings: fill the table up to its last slot first.
+    while (shortString(fresh()) != 63) {
+    }
+    const std::string tag = fresh();
     std::vector<int> slots;
     for (int i = 0; i < 63; ++i)
-        slots.push_back(shortString("s" + std::to_string(i)));
+        slots.push_back(shortString(tag + std::to_string(i)));
     ASSERT_EQ(slots.front(), 1);
     ASSERT_EQ(slots.back(), 63);
-    EXPECT_EQ(shortString("s5"), 6) << "a bound string keeps its slot and writes nothing";
-    EXPECT_EQ(shortString("new 64th"), 1);
-    EXPECT_EQ(shortString("new 65th"), 2);
-    EXPECT_EQ(shortString("s5"), 3) << "bound before the reset: a new slot";
+    EXPECT_EQ(shortString(tag + "5"), 6) << "a bound string keeps its slot and writes nothing";
+    EXPECT_EQ(shortString(tag + "64th"), 1);
+    EXPECT_EQ(shortString(tag + "65th"), 2);
+    EXPECT_EQ(shortString(tag + "5"), 3) << "bound before the reset: a new slot";
 
     const std::vector<std::string> written = bindings(records());
-    ASSERT_EQ(written.size(), 63u + 63u + 3u);
-    EXPECT_EQ(written[126], "3:new 64th:1");
-    EXPECT_EQ(written[127], "3:new 65th:2");
-    EXPECT_EQ(written[128], "3:s5:3");
+    ASSERT_GE(written.size(), 66u);
+    const std::vector<std::string> last(written.end() - 4, written.end());
+    EXPECT_EQ(last, (std::vector<std::string>{"3:" + tag + "62:63", "3:" + tag + "64th:1", "3:" + tag + "65th:2",
+                                              "3:" + tag + "5:3"}));
 }
 
 TEST_F(InternerTest, ABoundShortTermHashWritesARedundantBindingWhileSlotsRemain) {
-    for (int i = 0; i < 63; ++i)
-        shortHash(hashNumber(1000 + i)); // start from an empty table
-    const QZHash a = hashNumber(1), b = hashNumber(2);
+    while (shortHash(freshHash()) != 63) { // fill the table up to its last slot first
+    }
+    const QZHash a = freshHash(), b = freshHash();
     EXPECT_EQ(shortHash(a), 1);
     EXPECT_EQ(shortHash(a), 1);
     EXPECT_EQ(shortHash(b), 2);
@@ -96,7 +104,8 @@ TEST_F(InternerTest, LongTermValuesKeepTheirIdsAndResolveBack) {
         " (Invalid/Error)");
     EXPECT_EQ(QZInstrumentation_base::GetOrCreateInternedHash(QZHash()),
               QZInstrumentation_base::InternedLiterals::BlankHash);
-    const int hashId = QZInstrumentation_base::GetOrCreateInternedHash(hashNumber(77));
-    EXPECT_EQ(QZInstrumentation_base::GetOrCreateInternedHash(hashNumber(77)), hashId);
+    const QZHash hash = freshHash();
+    const int hashId = QZInstrumentation_base::GetOrCreateInternedHash(hash);
+    EXPECT_EQ(QZInstrumentation_base::GetOrCreateInternedHash(hash), hashId);
     EXPECT_GT(hashId, 1);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -363,8 +364,10 @@ TEST_F(QZInstrumentation_baseTest, AnEventRaisedWhileWritingAHeaderIsDropped) {
 
 TEST_F(QZInstrumentation_baseTest, ALocationInternsItsFunctionJustBeforeTheRecord) {
     QZInstrumentation::EnableEtm(1);
-    static const char function[] = "Function_Interned_Here";
-    const SourceLocation location(function, int32_t(sizeof function - 1), __IFILE__, 9);
+    static std::deque<std::string> functions; // function names live as long as the run
+    static int run = 0;
+    const std::string& function = functions.emplace_back("Function_Interned_Here_" + std::to_string(++run));
+    const SourceLocation location(function.c_str(), int32_t(function.size()), __IFILE__, 9);
     Instrumenter::TimePeriod(1, "m", location);
     const auto all = records();
     ASSERT_GE(all.size(), 2u);

@@ -20,6 +20,7 @@ protected:
         savedLimits_ = QZInstrumentation_base::getLimits();
         savedDirectory_ = platform()->getQuozLogDirectory();
         platform()->setLogDirectory(QZFSPath(directory_.path()));
+        platform()->setResourceDirectory(QZFSPath(QZ_TEST_RESOURCE_DIR)); // the generated trace manifests
     }
     void TearDown() override {
         QZInstrumentation_base::DisableEtm();
