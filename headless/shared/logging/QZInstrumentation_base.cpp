@@ -4,6 +4,7 @@
 
 #include "FileSystem.h"
 #include "Interner.h"
+#include "QZDateTime.h"
 #include "QZEnvironment.h"
 #include "QZEtmFiles.h"
 #include "QZEtmRecord.h"
@@ -11,9 +12,8 @@
 #include "QZInstrumentationApp.h"
 #include "QZInstrumentationInternal.h"
 #include "QZLogger.h"
-#include "QZTextNotificationListeners.h"
 #include "QZProcessInfo.h"
-#include "QZDateTime.h"
+#include "QZTextNotificationListeners.h"
 #include "System.h"
 
 #include <ctime>
@@ -79,8 +79,8 @@ void writeHeader(int level, const std::string& time, const std::string& session)
         Internal::Property("BuildString", "------------------ Build " + build + " ---------------------");
         Internal::Property("Build", build);
         Internal::Property("BuildFlavor", "Release");
-        Internal::Property("BuildFlags", std::string_view(QZProcessInfo::IsOfficialBuild ? "Official"
-                                                                                          : "Official running as test"));
+        Internal::Property("BuildFlags",
+                           std::string_view(QZProcessInfo::IsOfficialBuild ? "Official" : "Official running as test"));
         Internal::Property("Time", time);
         Internal::Property("DateTime", std::to_string(now.time));
         Internal::Property("TimeZone", std::to_string(now.getTimezoneOffset()));

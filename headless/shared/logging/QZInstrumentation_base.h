@@ -40,8 +40,8 @@ public:
 
     // Size limits of the trace files; tests lower them.
     struct Limits {
-        long long rollOverBytes = 67'108'864;              // a file rolls over past this (plus its interning)
-        unsigned long long budgetAtLevel1 = 838'860'799;   // level 0-1: old files go while the sum exceeds this
+        long long rollOverBytes = 67'108'864;               // a file rolls over past this (plus its interning)
+        unsigned long long budgetAtLevel1 = 838'860'799;    // level 0-1: old files go while the sum exceeds this
         unsigned long long budgetAtLevel2 = 10'485'760'000; // level 2+: old files go while the sum reaches this
     };
 

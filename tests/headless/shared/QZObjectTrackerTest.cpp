@@ -63,8 +63,8 @@ TEST(QZObjectTracker, LiveObjectsAreDumpedUnderTheRoot) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Normal - s: List of open objects:");
     std::set<std::string> objects(lines.begin() + 1, lines.end());
-    EXPECT_EQ(objects, (std::set<std::string>{"Normal - s:     |-> " + decorated(a),
-                                              "Normal - s:     |-> " + decorated(b)}));
+    EXPECT_EQ(objects,
+              (std::set<std::string>{"Normal - s:     |-> " + decorated(a), "Normal - s:     |-> " + decorated(b)}));
 
     QZObjectTracker::Hierarchy startables = tracker.getObjectHierarchyT<Startable>(false);
     ASSERT_EQ(startables.size(), 1u);

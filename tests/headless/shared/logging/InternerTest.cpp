@@ -97,8 +97,7 @@ TEST_F(InternerTest, LongTermValuesKeepTheirIdsAndResolveBack) {
     const InternedString first = QZInstrumentation_base::GetOrCreateInternedString(std::string_view("long term"));
     EXPECT_EQ(QZInstrumentation_base::GetOrCreateInternedString(std::string_view("long term")), first);
     EXPECT_EQ(QZInstrumentation_base::getStringFromInterned(first, true), "long term");
-    EXPECT_EQ(QZInstrumentation_base::getStringFromInterned(QZInstrumentation_base::InternedLiterals::Blank, true),
-              "");
+    EXPECT_EQ(QZInstrumentation_base::getStringFromInterned(QZInstrumentation_base::InternedLiterals::Blank, true), "");
     EXPECT_EQ(
         QZInstrumentation_base::getStringFromInterned(QZInstrumentation_base::InternedLiterals::InvalidError, true),
         " (Invalid/Error)");

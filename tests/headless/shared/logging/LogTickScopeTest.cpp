@@ -16,9 +16,7 @@ TEST_F(LogTickScopeTest, ScopesAreDecidedWhenTheyBegin) {
 
     QZInstrumentation::EnableEtm(4);
     int context = 0;
-    {
-        LogTickScope scope("tick pass", &context);
-    }
+    { LogTickScope scope("tick pass", &context); }
     const auto written = events();
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[0].name(), "AppCheckPoint::Tick2Begin");

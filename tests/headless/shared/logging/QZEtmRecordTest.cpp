@@ -38,17 +38,29 @@ TEST(QZEtmRecord, NumbersAndTextsHaveTheirFileEncodings) {
         {"int 128", [](QZEtmRecord& r) { r.varint(uint32_t(128)); }, {0x80, 0x01}},
         {"int 300", [](QZEtmRecord& r) { r.varint(uint32_t(300)); }, {0xAC, 0x02}},
         {"int -1", [](QZEtmRecord& r) { r.varint(uint32_t(-1)); }, {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
-        {"long long -1", [](QZEtmRecord& r) { r.varint(uint64_t(-1LL)); },
+        {"long long -1",
+         [](QZEtmRecord& r) { r.varint(uint64_t(-1LL)); },
          {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}},
         {"signed 8-bit enum -1 widens to 5 bytes",
-         [](QZEtmRecord& r) { r.varint(uint32_t(int32_t(int8_t(-1)))); }, {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
-        {"unsigned 8-bit enum 200 widens to 2 bytes", [](QZEtmRecord& r) { r.varint(uint32_t(uint8_t(200))); },
+         [](QZEtmRecord& r) { r.varint(uint32_t(int32_t(int8_t(-1)))); },
+         {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
+        {"unsigned 8-bit enum 200 widens to 2 bytes",
+         [](QZEtmRecord& r) { r.varint(uint32_t(uint8_t(200))); },
          {0xC8, 0x01}},
         {"float 0.5", [](QZEtmRecord& r) { r.f32(0.5f); }, {0x00, 0x00, 0x00, 0x3F}},
-        {"id and word", [](QZEtmRecord& r) { r.u16(542); r.u32(0x00A00001); }, {0x1E, 0x02, 0x01, 0x00, 0xA0, 0x00}},
+        {"id and word",
+         [](QZEtmRecord& r) {
+             r.u16(542);
+             r.u32(0x00A00001);
+         },
+         {0x1E, 0x02, 0x01, 0x00, 0xA0, 0x00}},
         {"empty text", [](QZEtmRecord& r) { r.string(StringParam()); }, {0x00}},
         {"measured text", [](QZEtmRecord& r) { r.string(StringParam::nulTerminatedLiteral("ab")); }, {0x02, 'a', 'b'}},
-        {"date-time", [](QZEtmRecord& r) { r.i64(-2); r.i32(3600000); },
+        {"date-time",
+         [](QZEtmRecord& r) {
+             r.i64(-2);
+             r.i32(3600000);
+         },
          {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0xEE, 0x36, 0x00}},
     };
     for (const Case& c : cases)

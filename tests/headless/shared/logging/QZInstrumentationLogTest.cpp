@@ -1,5 +1,5 @@
-#include "QZInstrumentationAlert.h"
 #include "QZInstrumentationLog.h"
+#include "QZInstrumentationAlert.h"
 #include "QZInstrumentationLogLevels.h"
 #include "QZLogger.h"
 #include "QZTestSupport.h"
@@ -81,9 +81,9 @@ TEST(QZInstrumentationLog, TextsAreMeasuredAndLongLinesDeliveredWhole) {
     Log::Normal(longText);
     Log::Normal(StringParam());
     Log::Normal(StringParam(static_cast<const char*>(nullptr)));
-    EXPECT_EQ(capture.lines(TextLevel::Normal), (std::vector<std::string>{"Normal - s: measured",
-                                                                          "Normal - s: " + longText, "Normal - s: ",
-                                                                          "Normal - s: "}));
+    EXPECT_EQ(
+        capture.lines(TextLevel::Normal),
+        (std::vector<std::string>{"Normal - s: measured", "Normal - s: " + longText, "Normal - s: ", "Normal - s: "}));
 }
 
 class QZInstrumentationLogTrace : public QZTraceFixture {};

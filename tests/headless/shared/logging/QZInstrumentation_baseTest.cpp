@@ -158,9 +158,9 @@ TEST_F(QZInstrumentation_baseTest, HeaderCarriesVersionPropertiesManifestsAndInt
                            (first.kind == QZEtmArgKind::String ? first.text : std::to_string(first.number)));
         }
     }
-    EXPECT_EQ(propertyNames, (std::vector<std::string>{"GitVersion", "BuildString", "Build", "BuildFlavor", "BuildFlags",
-                                                       "Time", "DateTime", "TimeZone", "Session", "Uptime", "LogLevel",
-                                                       "Platform", "Architecture"}));
+    EXPECT_EQ(propertyNames, (std::vector<std::string>{"GitVersion", "BuildString", "Build", "BuildFlavor",
+                                                       "BuildFlags", "Time", "DateTime", "TimeZone", "Session",
+                                                       "Uptime", "LogLevel", "Platform", "Architecture"}));
     EXPECT_EQ(properties["Build"], "7904");
     EXPECT_EQ(properties["BuildString"], "------------------ Build 7904 ---------------------");
     EXPECT_EQ(properties["Session"], QZSessionId().toString());
@@ -278,8 +278,7 @@ TEST_F(QZInstrumentation_baseTest, SizeBudgetDeletesLegacyFilesFirstAndKeepsTheL
     QZInstrumentation::EnableEtm(1);
     // Queue: legacy, then "quoz.2a.etm", "quoz.Mac...": 1800 bytes > 999, delete legacy; 1200 > 999, delete the
     // next; one file left, kept.
-    EXPECT_EQ(filesIn(directory()),
-              (std::set<std::string>{olderRun, "notes.txt", sessionPrefix() + "latest.etm"}));
+    EXPECT_EQ(filesIn(directory()), (std::set<std::string>{olderRun, "notes.txt", sessionPrefix() + "latest.etm"}));
 }
 
 TEST_F(QZInstrumentation_baseTest, AnOnlyFileLargerThanEveryBudgetIsKept) {

@@ -1,5 +1,5 @@
-#include "QZAggregateInstrumenter.h"
 #include "QZInstrumenter.h"
+#include "QZAggregateInstrumenter.h"
 #include "QZTraceFixture.h"
 #include "QZWorkItemInstrumentation.h"
 
@@ -16,10 +16,10 @@ TEST_F(QZInstrumenterTest, TheDefaultCallbackGradesByDuration) {
     const SourceLocation location("Measured", 8, __IFILE__, 5);
     for (double ms : {0.0, 99.9, 100.0, 499.9, 500.0, 10'000.0})
         QZInstrumenter::defaultCallback(ms, "text", location);
-    EXPECT_EQ(names(events()), (std::vector<std::string>{
-                                   "Instrumenter::TimePeriod", "Instrumenter::TimePeriod",
-                                   "Instrumenter::LongOperation", "Instrumenter::LongOperation",
-                                   "Instrumenter::VeryLongOperation", "Instrumenter::VeryLongOperation"}));
+    EXPECT_EQ(names(events()),
+              (std::vector<std::string>{"Instrumenter::TimePeriod", "Instrumenter::TimePeriod",
+                                        "Instrumenter::LongOperation", "Instrumenter::LongOperation",
+                                        "Instrumenter::VeryLongOperation", "Instrumenter::VeryLongOperation"}));
 }
 
 TEST_F(QZInstrumenterTest, PausedRunsAddUpAndStopAddsNothingAfterAPause) {

@@ -1,8 +1,8 @@
+#include "QZLogger.h"
 #include "QZAppServiceCallbacks.h"
 #include "QZEnvironment.h"
 #include "QZInstrumentationLog.h"
 #include "QZInstrumentationLogLevels.h"
-#include "QZLogger.h"
 #include "QZTraceFixture.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ TEST_F(QZLoggerTest, ThreadTagsSkipTrailingZeroGroups) {
         uint32_t id;
         const char* tag;
     };
-    const Case cases[] = {{0, " 000 "}, {0xABC, " ABC "}, {0x12345, " 345 "}, {0x1000, " 001 "},
+    const Case cases[] = {{0, " 000 "},        {0xABC, " ABC "},     {0x12345, " 345 "},   {0x1000, " 001 "},
                           {0x123000, " 123 "}, {0xFFF000u, " FFF "}, {0x7000000u, " 007 "}};
     for (const Case& c : cases)
         EXPECT_EQ(QZLogger::threadTag(c.id), c.tag) << std::hex << c.id;
@@ -71,18 +71,17 @@ TEST_F(QZLoggerTest, LinesGoToTheFileOnlyInTestMode) {
     QZLogger::logToTextFile("second line");
     const std::string text = contents(logFile());
     // The build line comes before the first line of the process, which may have been an earlier test's.
-    const std::regex expected(
-        "(------------------ Build 7904: \\d{4}-\\d{2}-\\d{2} ---------------------\r\n)?"
-        "\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3} [0-9A-F]{3} first line\r\n"
-        "\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3} [0-9A-F]{3} second line\r\n");
+    const std::regex expected("(------------------ Build 7904: \\d{4}-\\d{2}-\\d{2} ---------------------\r\n)?"
+                              "\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3} [0-9A-F]{3} first line\r\n"
+                              "\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3} [0-9A-F]{3} second line\r\n");
     EXPECT_TRUE(std::regex_match(text, expected)) << text;
 }
 
 TEST_F(QZLoggerTest, TheBuildLineCarriesTheLocalDate) {
     const QZDateTime now = QZDateTime::utcNow();
-    EXPECT_EQ(QZLogger::buildLine(now), "------------------ Build 7904: " +
-                                            now.toDateString(QZDateTime::TimeZoneOffset::ToLocal) +
-                                            " ---------------------");
+    EXPECT_EQ(QZLogger::buildLine(now),
+              "------------------ Build 7904: " + now.toDateString(QZDateTime::TimeZoneOffset::ToLocal) +
+                  " ---------------------");
 }
 
 TEST_F(QZLoggerTest, RollsOverToTheOldLogPastTheLimit) {

@@ -1,6 +1,6 @@
+#include "QZSessionId.h"
 #include "QZPlatformBase.h"
 #include "QZPreferences.h"
-#include "QZSessionId.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,9 @@ TEST(QZSessionId, TextFormsRoundTrip) {
 
 TEST(QZSessionId, TextOfNeitherFormLeavesTheFieldsAlone) {
     const QZSessionId original(QZDeviceType_Mac, 7904, 1, 2, 3, QZHash());
-    for (const char* bad : {"", "Mac_7904.1_2", "Mac_7904.1_2.3.4", "Mac_.1_2.3", "Mac_7904._2.3", "Mac_7904.1_2.",
-                            "Mac_70000.1_2.3", "Mac_7904.4294967296_2.3", "Mac_7904.1_2.99999999999",
-                            "Mac_7904.0_tmp_ab.", "Mac 7904.1_2.3"}) {
+    for (const char* bad :
+         {"", "Mac_7904.1_2", "Mac_7904.1_2.3.4", "Mac_.1_2.3", "Mac_7904._2.3", "Mac_7904.1_2.", "Mac_70000.1_2.3",
+          "Mac_7904.4294967296_2.3", "Mac_7904.1_2.99999999999", "Mac_7904.0_tmp_ab.", "Mac 7904.1_2.3"}) {
         QZSessionId session = original;
         EXPECT_FALSE(session.fromString(bad)) << bad;
         EXPECT_EQ(session, original) << bad;

@@ -44,9 +44,7 @@ TEST_F(QZStopWatchTest, ResultsAreGradedByBudgetDurationAndLevel) {
 
 TEST_F(QZStopWatchTest, AStopWatchNamedAfterItsFunctionReportsWhenItEnds) {
     QZInstrumentation::EnableEtm(1);
-    {
-        QZInstrumentation_base::StopWatch watch(std::chrono::milliseconds(-1), QZ_SOURCE_LOCATION);
-    }
+    { QZInstrumentation_base::StopWatch watch(std::chrono::milliseconds(-1), QZ_SOURCE_LOCATION); }
     const auto written = events();
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].name(), "App::StopWatchAlert");

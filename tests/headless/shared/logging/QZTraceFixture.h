@@ -28,9 +28,7 @@ protected:
         platform()->setLogDirectory(savedDirectory_);
     }
 
-    static Platform::QZPlatform_Linux* platform() {
-        return dynamic_cast<Platform::QZPlatform_Linux*>(Platform::get());
-    }
+    static Platform::QZPlatform_Linux* platform() { return dynamic_cast<Platform::QZPlatform_Linux*>(Platform::get()); }
     const std::string& directory() const { return directory_.path(); }
 
     // Every record of the file at `path` (the current trace file by default), after a flush.
