@@ -71,7 +71,11 @@ struct State {
 
     std::string lookUp(const std::map<long long, std::string>& table, long long key) const {
         auto it = table.find(key);
-        return it == table.end() ? "#" + std::to_string(key) : it->second;
+        if (it != table.end())
+            return it->second;
+        std::string unbound = "#"; // a number no binding has named
+        unbound += std::to_string(key);
+        return unbound;
     }
 };
 
@@ -206,7 +210,7 @@ std::string valueText(const QZEtmValue& value) {
     case QZEtmArgKind::Location:
         return value.text;
     case QZEtmArgKind::BJson:
-        return "<" + std::to_string(value.number) + " bytes>";
+        return std::string("<").append(std::to_string(value.number)).append(" bytes>");
     case QZEtmArgKind::DateTime:
         return std::to_string(value.number) + "ms" + (value.extra < 0 ? "" : "+") + std::to_string(value.extra);
     default:
