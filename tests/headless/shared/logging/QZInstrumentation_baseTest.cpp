@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
@@ -166,7 +167,8 @@ TEST_F(QZInstrumentation_baseTest, HeaderCarriesVersionPropertiesManifestsAndInt
     EXPECT_EQ(properties["Session"], QZSessionId().toString());
     EXPECT_EQ(properties["LogLevel"], "2");
     EXPECT_EQ(properties["Time"].size(), 15u);
-    EXPECT_NE(properties["GitVersion"].find(':'), std::string::npos);
+    EXPECT_TRUE(std::regex_match(properties["GitVersion"], std::regex("[^:]+:([0-9a-f]{40}|unknown)")))
+        << properties["GitVersion"];
     ASSERT_EQ(schemas.size(), 2u);
     EXPECT_NE(schemas[0].find("<quozeltrace"), std::string::npos);
     EXPECT_NE(schemas[0].find("name=\"FixedIncorrectMoovEpoch\""), std::string::npos);
