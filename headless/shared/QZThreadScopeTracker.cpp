@@ -1,14 +1,14 @@
 // Scope timing and the trace records of function scopes.
 #include "QZThreadScopeTracker.h"
 
-#include "QZInstrumentationEvents.h"
-#include "QZInstrumentation_base.h"
+#include "QZInstrumentationApp.h"
+#include "QZInstrumentationFunctions.h"
 
 QZThreadScopeTracker::QZThreadScopeTracker(const SourceLocation* location)
     : location_(location), start_(QZThreadTracker::Clock::now()) {
     if (QZInstrumentation::App::IsTraceEnabledTick()) {
-        InternedString function = location_->getInternedSourceFunction();
-        QZInstrumentation::Functions::FunctionBegin(function, function, int(location_->line()));
+        QZInstrumentation::Functions::FunctionBegin(location_->getInternedSourceFunction(), location_->file(),
+                                                    int(location_->line()));
         traced_ = true;
     }
 }

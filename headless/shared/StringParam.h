@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 class QZString;
 
@@ -27,6 +28,10 @@ public:
     // A writable character buffer is not a literal: its text up to the first NUL, as Text.
     template <size_t N>
     StringParam(char (&buffer)[N]) : data_(buffer), length_(int64_t(::strnlen(buffer, N))), kind_(Text) {}
+    // A NUL-terminated text held by the caller (a null pointer is the empty text): measured at once, as Text.
+    // Literals and character arrays take the constructors above.
+    template <typename T, std::enable_if_t<std::is_same_v<T, const char*> || std::is_same_v<T, char*>, int> = 0>
+    StringParam(T text) : data_(text ? text : ""), length_(text ? int64_t(std::strlen(text)) : 0), kind_(Text) {}
     // A standard string; it must outlive this parameter.
     StringParam(const std::string& text) : data_(&text), length_(int64_t(text.size())), kind_(StringObject) {}
     // Characters and their length, as Text.

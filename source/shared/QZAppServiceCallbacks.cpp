@@ -13,3 +13,8 @@ bool QZAppServiceCallbacks::getSeasons(std::chrono::month_day&, std::chrono::mon
 bool QZAppServiceCallbacks::getAccountWideFlag(QZAccountWideFlags) {
     return false;
 }
+bool QZAppServiceCallbacks::isTestMode() {
+    return false;
+}
+
+void QZAppServiceCallbacks::logAllStartupTables() {}

@@ -27,4 +27,8 @@ public:
     // Whether the account-wide flag bit `flag` is set on the account's cloud device record. The base has no
     // catalog: false.
     virtual bool getAccountWideFlag(QZAccountWideFlags flag);
+    // Whether the application runs in test mode (set from its command line). The base: false.
+    virtual bool isTestMode();
+    // Has the open catalog write its start-up tables into the trace. The base has no catalog: nothing.
+    virtual void logAllStartupTables();
 };

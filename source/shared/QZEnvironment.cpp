@@ -30,4 +30,8 @@ bool AppGetAccountWideFlag(QZAccountWideFlags flag) {
     return getAppService()->getAccountWideFlag(flag);
 }
 
+void logAllStartupTables() {
+    getAppService()->logAllStartupTables();
+}
+
 } // namespace QZEnvironment

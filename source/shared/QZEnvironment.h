@@ -24,5 +24,7 @@ bool getSeasons(std::chrono::month_day& spring, std::chrono::month_day& summer, 
 // Whether the account-wide flag bit `flag` is set for the account, as the registered application service reads
 // it from the catalog; false while no application service is registered.
 bool AppGetAccountWideFlag(QZAccountWideFlags flag);
+// Has the application's open catalog write its start-up tables into the event trace (a new trace file needs them).
+void logAllStartupTables();
 
 } // namespace QZEnvironment

@@ -3,8 +3,8 @@
 
 #include "FinalAction.h"
 #include "QZAssert.h"
-#include "QZInstrumentationEvents.h"
-#include "QZInstrumentation_base.h"
+#include "QZInstrumentationApp.h"
+#include "QZInstrumentationSchedulers.h"
 #include "QZPlatformBase.h"
 #include "QZWeakObjectScheduler.h"
 

@@ -1,6 +1,8 @@
 // Temporary folders, log capture and display-text helpers for the unit tests.
 #include "QZTestSupport.h"
 
+#include "QZLogger.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -23,9 +25,16 @@ LogCapture::LogCapture()
     : handle_(QZInstrumentation::addTextNotificationListener(
           [this](QZInstrumentation::TextLevel level, std::string_view, std::string_view text) {
               lines_.push_back({level, std::string(text)});
-          })) {}
+          })) {
+    QZLogger* logger = QZLogger::get();
+    logger->checkStartup(); // its first start registers the preferred levels: do it before registering all
+    logger->registerTrace(QZLogLevel::Trace);
+}
 
-LogCapture::~LogCapture() { QZInstrumentation::removeTextNotificationListener(handle_); }
+LogCapture::~LogCapture() {
+    QZInstrumentation::removeTextNotificationListener(handle_);
+    QZLogger::unregisterTrace();
+}
 
 std::vector<std::string> LogCapture::lines(QZInstrumentation::TextLevel level) const {
     std::vector<std::string> result;

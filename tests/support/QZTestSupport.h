@@ -1,7 +1,7 @@
 // Helpers shared by the unit tests: temporary folders, captured log lines and display text compared word by word.
 #pragma once
 
-#include "QZInstrumentationLog.h"
+#include "QZTextNotificationListeners.h"
 
 #include <string>
 #include <vector>
@@ -21,7 +21,8 @@ private:
     std::string path_;
 };
 
-// Collects the text lines raised while it lives.
+// Collects the text lines raised while it lives: it stands for a visible console with every text level
+// switched on, and switches them all off again when it goes.
 class LogCapture {
 public:
     LogCapture();

@@ -3,4 +3,6 @@
 
 #include "QZWorkItemInstrumentation.h"
 
-void QZAggregateInstrumenter::add(const QZWorkItemInstrumentation&) {}
+void QZAggregateInstrumenter::add(const QZWorkItemInstrumentation&) {
+    std::lock_guard lock(mutex_);
+}

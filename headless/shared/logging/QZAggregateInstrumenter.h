@@ -1,7 +1,9 @@
-// QZAggregateInstrumenter: a named collector of the timings of repeated operations, such as the runs of
-// one scheduler kind's work items.
+// QZAggregateInstrumenter: a named collector of the timings of repeated operations, such as the runs of one
+// scheduler kind's work items, and of time added directly by the database's statement tracing.
 #pragma once
 
+#include <atomic>
+#include <mutex>
 #include <string>
 
 struct QZWorkItemInstrumentation;
@@ -12,11 +14,16 @@ public:
     QZAggregateInstrumenter(const QZAggregateInstrumenter&) = delete;
     QZAggregateInstrumenter& operator=(const QZAggregateInstrumenter&) = delete;
 
-    // Takes a finished work item's timing record. Nothing is summed yet: the record is not kept. Any thread.
+    // Takes a finished work item's timing record under the aggregate's lock; the record is not kept. Any thread.
     void add(const QZWorkItemInstrumentation& record);
+    // Adds `milliseconds` to the sum of direct times, lock-free. Any thread.
+    void addDirectTime(double milliseconds) { directTime_.fetch_add(milliseconds); }
 
+    double directTime() const { return directTime_.load(); }
     const std::string& name() const { return name_; }
 
 private:
+    std::atomic<double> directTime_{0};
     std::string name_;
+    std::mutex mutex_;
 };

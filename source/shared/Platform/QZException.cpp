@@ -1,7 +1,7 @@
 // Construction and catch tracing of the program's exception.
 #include "QZException.h"
 
-#include "QZInstrumentationEvents.h"
+#include "QZInstrumentationException.h"
 
 namespace Platform {
 

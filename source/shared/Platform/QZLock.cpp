@@ -1,7 +1,7 @@
 // The lock guard and its hold timing.
 #include "QZLock.h"
 
-#include "QZInstrumentationEvents.h"
+#include "QZInstrumentationApp.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include "QZAsyncWorkItemQueue.h"
 #include "QZFileStream.h"
-#include "QZInstrumentationEvents.h"
+#include "QZInstrumentationPlatform.h"
 #include "QZInstrumentationLog.h"
 #include "QZInstrumentation_base.h"
 #include "QZPreferences.h"

@@ -1,7 +1,7 @@
 // Suppression scopes of the main-thread lock check.
 #include "SuppressUpsertWatchDog.h"
 
-#include "QZInstrumentationEvents.h"
+#include "QZInstrumentationWatchDog.h"
 
 SuppressUpsertWatchDog::SuppressUpsertWatchDog(const char* userAction) {
     _watchDogSuppressLevel.fetch_add(1);

@@ -91,9 +91,8 @@ TEST(InternedString, BusyLogGivesLockedInsteadOfWaiting) {
 
 TEST(InternedString, EnableEtmResolvesPendingLiteralsAndSetsTheLevel) {
     InternedString pending = InternedString::InternLiteral(StringParam("started later"), 0);
-    int level = QZInstrumentation_base::_etmLevel.load();
     QZInstrumentation_base::EnableEtm(12425, 2);
     EXPECT_EQ(QZInstrumentation_base::_etmLevel.load(), 2);
     EXPECT_EQ(pending.toString(), "started later");
-    QZInstrumentation_base::_etmLevel.store(level);
+    QZInstrumentation_base::DisableEtm();
 }

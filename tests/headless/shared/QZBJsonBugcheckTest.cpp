@@ -57,7 +57,7 @@ TEST(bjson_bugcheck, TracesAndCountsButLeavesTheCrashReportAlone) {
         EXPECT_EQ(lines.size(), 5u);
     }
     for (const std::string& line : lines)
-        EXPECT_EQ(line.rfind("BJSON fault: test: damaged bytes (QZBJsonBugcheckTest.cpp:", 0), 0u) << line;
+        EXPECT_EQ(line.rfind("Error - s: BJSON fault: test: damaged bytes (QZBJsonBugcheckTest.cpp:", 0), 0u) << line;
 
     EXPECT_FALSE(prefs->uploadCatalogWithCrashReport.get());
     EXPECT_EQ(prefs->crashReportDescription.get(), "");

@@ -43,7 +43,7 @@ TEST(QZObjectTracker, DumpOfNoLiveObjectsWritesOnlyTheHeader) {
     }
     QZTest::LogCapture capture;
     EXPECT_EQ(tracker.dumpOrTraceAllocatedObjects(true), 0u);
-    EXPECT_EQ(capture.lines(TextLevel::Normal), std::vector<std::string>{"List of open objects:"});
+    EXPECT_EQ(capture.lines(TextLevel::Normal), std::vector<std::string>{"Normal - s: List of open objects:"});
     EXPECT_TRUE(tracker.getObjectHierarchy(false).empty());
 }
 
@@ -61,9 +61,10 @@ TEST(QZObjectTracker, LiveObjectsAreDumpedUnderTheRoot) {
     EXPECT_EQ(tracker.dumpOrTraceAllocatedObjects(true), 2u);
     std::vector<std::string> lines = capture.lines(TextLevel::Normal);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "List of open objects:");
+    EXPECT_EQ(lines[0], "Normal - s: List of open objects:");
     std::set<std::string> objects(lines.begin() + 1, lines.end());
-    EXPECT_EQ(objects, (std::set<std::string>{"    |-> " + decorated(a), "    |-> " + decorated(b)}));
+    EXPECT_EQ(objects,
+              (std::set<std::string>{"Normal - s:     |-> " + decorated(a), "Normal - s:     |-> " + decorated(b)}));
 
     QZObjectTracker::Hierarchy startables = tracker.getObjectHierarchyT<Startable>(false);
     ASSERT_EQ(startables.size(), 1u);
@@ -84,8 +85,9 @@ TEST(QZObjectTracker, DeeperLevelsAreIndentedOneBarMoreEach) {
     QZObjectTracker tracker;
     EXPECT_EQ(tracker.dumpTree(hierarchy, nullptr, 0, true), 3u);
     EXPECT_EQ(capture.lines(TextLevel::Normal),
-              (std::vector<std::string>{"    |-> " + decorated(root), "    |    |-> " + decorated(child),
-                                        "    |    |    |-> " + decorated(grandchild)}));
+              (std::vector<std::string>{"Normal - s:     |-> " + decorated(root),
+                                        "Normal - s:     |    |-> " + decorated(child),
+                                        "Normal - s:     |    |    |-> " + decorated(grandchild)}));
     EXPECT_EQ(tracker.dumpTree(hierarchy, grandchild, 3, true), 0u);
     EXPECT_EQ(tracker.dumpTree(hierarchy, std::make_shared<Named>("absent"), 0, true), 0u);
 }

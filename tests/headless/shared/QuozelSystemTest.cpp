@@ -21,14 +21,16 @@ Platform::QZPlatform_Linux& platform() {
     return *static_cast<Platform::QZPlatform_Linux*>(Platform::get());
 }
 
-// Restores the preferences and the trace level a test changes.
+// Restores the preferences, the trace level and the log folder a test changes.
 class QuozelSystemTest : public testing::Test {
 protected:
     void TearDown() override {
         prefs->threadTracker2.set(true);
         prefs->flushLogsOnEveryWrite.set(false);
         QZInstrumentation_base::_etmLevel.store(level);
+        platform().setLogDirectory(logDirectory);
     }
+    QZFSPath logDirectory = platform().getQuozLogDirectory();
     QZPreferences::Container* prefs = Platform::get()->prefs();
     int level = QZInstrumentation_base::_etmLevel.load();
     System& system = *System::get();

@@ -251,7 +251,7 @@ TEST(QZDateTimeText, MovieHeaderSeconds) {
         std::vector<std::string> expectedLog;
         if (c.fixed)
             expectedLog.push_back("FixedIncorrectMoovEpoch - secondsSinceEpoch: " + std::to_string(c.seconds));
-        EXPECT_EQ(log.lines(TextLevel::Verbose), expectedLog) << c.seconds;
+        EXPECT_EQ(log.lines(TextLevel::Warning), expectedLog) << c.seconds;
     }
     EXPECT_EQ(QZDateTime::fromMoovEpochSeconds(1'600'000'000, false).getFullYear(), 1954);
 }

@@ -1,6 +1,7 @@
-// Text-notification listeners and the log-line entry points that feed them.
-#include "QZInstrumentationLog.h"
+// The registry of text-line listeners.
+#include "QZTextNotificationListeners.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -8,33 +9,37 @@ namespace QZInstrumentation {
 
 namespace {
 std::mutex g_listenersMutex;
+std::atomic<int> g_listenerCount{0};
+int g_nextHandle = 1;
+
 std::map<int, TextListener>& listeners() {
     static std::map<int, TextListener> table;
     return table;
 }
-int g_nextHandle = 1;
 } // namespace
 
 int addTextNotificationListener(TextListener listener) {
     std::lock_guard lock(g_listenersMutex);
-    int handle = g_nextHandle++;
+    const int handle = g_nextHandle++;
     listeners().emplace(handle, std::move(listener));
+    g_listenerCount.store(int(listeners().size()));
     return handle;
 }
 
 void removeTextNotificationListener(int handle) {
     std::lock_guard lock(g_listenersMutex);
     listeners().erase(handle);
+    g_listenerCount.store(int(listeners().size()));
 }
 
-void notifyText(TextLevel level, std::string_view category, std::string_view text) {
+bool hasTextNotificationListeners() {
+    return g_listenerCount.load() > 0;
+}
+
+void notifyText(TextLevel level, std::string_view prefix, std::string_view text) {
     std::lock_guard lock(g_listenersMutex);
     for (auto& [handle, listener] : listeners())
-        listener(level, category, text);
+        listener(level, prefix, text);
 }
-
-void Log::Normal(std::string_view text) { notifyText(TextLevel::Normal, "[Log] ", text); }
-
-void Log::Error(std::string_view text) { notifyText(TextLevel::Error, "[Log] ", text); }
 
 } // namespace QZInstrumentation

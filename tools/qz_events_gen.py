@@ -1,0 +1,662 @@
+#!/usr/bin/env python3
+"""Generates the trace-event functions of every area from the event tables.
+
+Usage: qz_events_gen.py --out DIR --resources DIR TABLE.events...
+
+One table file per area, named after the area (App.events holds the area App). Outputs, written only when
+their text changes:
+  DIR/QZInstrumentation<Area>.h/.cpp   the area's event functions, gates, scope classes and text flags
+  DIR/QZInstrumentationLogLevels.h/.cpp the six text-level registrations over every area's text flags
+  DIR/QZEtmEventCatalog.cpp            the record layout of every event, for readers of trace files
+  RESOURCES/QZTraceETMManifest.xml     the catalogue for the trace viewer (root "quozeltrace")
+  RESOURCES/QZETWManifest.man          the same as an instrumentation manifest (root "instrumentationManifest")
+
+Table format. Blank lines and lines starting with '#' are ignored. Fields of a row are separated by '|'.
+
+  area <Name> "<text prefix>" [internal]
+      First line of the file. `internal` marks the trace file's own bookkeeping area: its functions test
+      level 1 only, skip the initialisation test, interning and text lines, and count towards no flush.
+  include <Header.h>
+      An extra header the area's declarations need (for enumeration types).
+  enum <Type> <Name>=<value> ...
+      The value map of an enumeration argument type, for the manifests.
+  gate <IsTraceEnabledName> | <level>
+      A gate: true when the trace level is at least <level>. Reads the level only.
+  <Event> | <id> | <level> [flags] | <arguments> | <text>
+      One event function.
+      id:        decimal event id, unique over all tables.
+      level:     the lowest trace level (1 to 4) that writes the record. Flags after it:
+                   flush      flush the trace file after every record instead of the counted flush;
+                   noscope    a Begin event without a scope class of its own;
+                   notime     (internal only) no time word;
+                   threadword (internal only) the first argument is the trace thread id of the time word
+                              and is not written.
+      arguments: "-" or comma-separated "<name> <kind>", kinds:
+                   int, uint, device          varint of the 32-bit pattern (int, unsigned int, QZDeviceId)
+                   enum:<Type>                the same, widened by the enumeration's own signedness
+                   int64, pointer             varint of the 64-bit pattern (long long, const void*)
+                   float                      4 bytes IEEE 754
+                   uchar                      1 byte
+                   string                     varint length, then the bytes (StringParam)
+                   short-string               1 byte: the text's short-term slot (StringParam)
+                   interned                   varint of the long-term id (InternedStringParam)
+                   hash                       20 bytes (QZHash)
+                   short-hash                 1 byte: the hash's short-term slot (QZHash)
+                   revision                   33 bytes (QZTRev)
+                   bjson                      varint size, then the bytes (QZBJson)
+                   location                   varints of function id, file id and line (SourceLocation)
+                   datetime                   8 bytes milliseconds, 4 bytes zone offset (QZDateTime)
+      text:      "-" or <text level 1-6> "<printf format>": the event's text line, one conversion per
+                 argument in order ("%.*s" for texts, "%d" for 32-bit kinds, "%lld", "%f", "%s" for hashes,
+                 revisions, locations and date-times, "0x%p" for pointers).
+  A Begin event (name ending in Begin) returns the time of its record; unless `noscope`, the class
+  <Name>Scope closes it and the table must hold the gate IsTraceEnabled<Name>.
+"""
+
+import argparse
+import html
+import os
+import re
+import sys
+
+KINDS = {
+    # kind: (parameter type, text-line argument expression, manifest type, encoding)
+    "int": ("int", "{v}", "int32", "varint"),
+    "uint": ("unsigned int", "int({v})", "uint32", "varint"),
+    "device": ("QZDeviceId", "int(uint32_t({v}))", "uint32", "varint"),
+    "enum": ("{t}", "int(static_cast<std::underlying_type_t<{t}>>({v}))", "enum", "varint"),
+    "int64": ("long long", "{v}", "int64", "varint"),
+    "pointer": ("const void*", "{v}", "pointer", "varint"),
+    "float": ("float", "double({v})", "float", "fixed"),
+    "uchar": ("unsigned char", "int({v})", "uint8", "fixed"),
+    "string": ("StringParam", "QZEtmText::length({v}), QZEtmText::chars({v})", "string", "inline"),
+    "short-string": ("StringParam", "QZEtmText::length({v}), QZEtmText::chars({v})", "string", "short-term"),
+    "interned": ("const InternedStringParam&", "QZEtmText::length({v}.text()), QZEtmText::chars({v}.text())",
+                 "string", "interned"),
+    "hash": ("const QZHash&", "{v}.toString(false).c_str()", "hash", "inline"),
+    "short-hash": ("const QZHash&", "{v}.toString(false).c_str()", "hash", "short-term"),
+    "revision": ("const QZTRev&", "{v}.toTraceString().c_str()", "revision", "inline"),
+    "bjson": ("const QZBJson&", None, "bjson", "inline"),
+    "location": ("const SourceLocation&", "{v}.toString().c_str()", "location", "interned"),
+    "datetime": ("const QZDateTime&", "{v}.toDebugString(QZDateTime::TimeZoneOffset::ToLocal).c_str()", "datetime",
+                 "fixed"),
+}
+
+KIND_ENUM = {
+    "int": "Int", "uint": "UInt", "device": "Device", "enum": "Enum", "int64": "Int64", "pointer": "Pointer",
+    "float": "Float", "uchar": "UChar", "string": "String", "short-string": "ShortString",
+    "interned": "Interned", "hash": "Hash", "short-hash": "ShortHash", "revision": "Revision",
+    "bjson": "BJson", "location": "Location", "datetime": "DateTime",
+}
+
+KIND_HEADERS = {
+    "hash": "QZHash.h", "short-hash": "QZHash.h", "revision": "QZTRev.h", "bjson": "QZBJson.h",
+    "datetime": "QZDateTime.h", "device": "QZDeviceId.h", "interned": "InternedStringParam.h",
+    "location": "SourceLocation.h",
+}
+
+TEXT_LEVEL_AREAS = {1: "LogLevelTrace", 2: "LogLevelDebug", 3: "LogLevelNormal", 4: "LogLevelInfo",
+                    5: "LogLevelWarning", 6: "LogLevelError"}
+
+CONVERSION = re.compile(r"%(%|[-+ #0]*(\*|\d+)?(\.(\*|\d+))?(hh|h|ll|l|z|j|t)?[diouxXfFeEgGaAcspn])")
+
+
+class TableError(Exception):
+    pass
+
+
+class Arg:
+    def __init__(self, name, kind, enum_type):
+        self.name = name
+        self.kind = kind
+        self.enum_type = enum_type
+
+    def cpp_type(self):
+        return KINDS[self.kind][0].format(t=self.enum_type)
+
+
+class Event:
+    def __init__(self, area, name, event_id, level, flags, args, text_level, text_format, where):
+        self.area = area
+        self.name = name
+        self.id = event_id
+        self.level = level
+        self.flags = flags
+        self.args = args
+        self.text_level = text_level
+        self.text_format = text_format
+        self.where = where
+
+    @property
+    def begin(self):
+        return self.name.endswith("Begin") and self.name != "Begin"
+
+    @property
+    def base_name(self):
+        return self.name[: -len("Begin")] if self.begin else self.name
+
+    @property
+    def scope_class(self):
+        return self.base_name + "Scope" if self.begin and "noscope" not in self.flags else None
+
+    @property
+    def timed(self):
+        return "notime" not in self.flags
+
+    def written_args(self):
+        return self.args[1:] if "threadword" in self.flags else self.args
+
+
+class Area:
+    def __init__(self, name, prefix, internal, path):
+        self.name = name
+        self.prefix = prefix
+        self.internal = internal
+        self.path = path
+        self.includes = []
+        self.enums = {}
+        self.gates = []  # (name, level)
+        self.events = []
+
+
+def parse_args(text, where):
+    if text == "-":
+        return []
+    args = []
+    for item in text.split(","):
+        parts = item.split()
+        if len(parts) != 2:
+            raise TableError(f"{where}: argument '{item.strip()}' is not '<name> <kind>'")
+        name, kind = parts
+        enum_type = None
+        if kind.startswith("enum:"):
+            kind, enum_type = "enum", kind[len("enum:"):]
+        if kind not in KINDS:
+            raise TableError(f"{where}: unknown argument kind '{kind}'")
+        if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", name) or name.startswith("qz"):
+            raise TableError(f"{where}: bad argument name '{name}' (names beginning 'qz' are the generator's)")
+        args.append(Arg(name, kind, enum_type))
+    return args
+
+
+def check_format(event, where):
+    conversions = [m.group(1) for m in CONVERSION.finditer(event.text_format) if m.group(1) != "%"]
+    if len(conversions) != len(event.args):
+        raise TableError(f"{where}: format has {len(conversions)} conversions for {len(event.args)} arguments")
+    for arg in event.args:
+        if KINDS[arg.kind][1] is None:
+            raise TableError(f"{where}: argument '{arg.name}' of kind {arg.kind} has no text form")
+
+
+def parse_table(path):
+    area = None
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    for number, raw in enumerate(lines, 1):
+        where = f"{path}:{number}"
+        line = raw.strip()
+        if not line or line.startswith("#"):
+            continue
+        if area is None:
+            m = re.fullmatch(r'area\s+(\w+)\s+"([^"]*)"(\s+internal)?', line)
+            if not m:
+                raise TableError(f"{where}: the first line must be 'area <Name> \"<prefix>\" [internal]'")
+            area = Area(m.group(1), m.group(2), bool(m.group(3)), path)
+            expected = os.path.splitext(os.path.basename(path))[0]
+            if area.name != expected:
+                raise TableError(f"{where}: area {area.name} must live in {area.name}.events")
+            continue
+        if line.startswith("include "):
+            area.includes.append(line.split(None, 1)[1].strip())
+            continue
+        if line.startswith("enum "):
+            parts = line.split()
+            values = []
+            for item in parts[2:]:
+                name, _, value = item.partition("=")
+                values.append((name, int(value, 0)))
+            area.enums[parts[1]] = values
+            continue
+        fields = [field.strip() for field in line.split("|")]
+        if fields[0].startswith("gate "):
+            if len(fields) != 2:
+                raise TableError(f"{where}: a gate row is 'gate <Name> | <level>'")
+            name = fields[0].split()[1]
+            if not name.startswith("IsTraceEnabled"):
+                raise TableError(f"{where}: a gate's name begins with IsTraceEnabled")
+            area.gates.append((name, int(fields[1])))
+            continue
+        if len(fields) != 5:
+            raise TableError(f"{where}: an event row has five fields: event | id | level | arguments | text")
+        name, id_text, level_text, args_text, text = fields
+        level_words = level_text.split()
+        level = int(level_words[0])
+        flags = set(level_words[1:])
+        unknown = flags - {"flush", "noscope", "notime", "threadword"}
+        if unknown:
+            raise TableError(f"{where}: unknown flags {sorted(unknown)}")
+        if not area.internal and flags & {"notime", "threadword"}:
+            raise TableError(f"{where}: notime and threadword belong to the internal area")
+        if not 1 <= level <= 4:
+            raise TableError(f"{where}: level {level} is not 1 to 4")
+        text_level, text_format = None, None
+        if text != "-":
+            m = re.fullmatch(r'([1-6])\s+"(.*)"', text)
+            if not m:
+                raise TableError(f"{where}: text is '-' or '<level 1-6> \"<format>\"'")
+            text_level, text_format = int(m.group(1)), m.group(2)
+        event = Event(area, name, int(id_text), level, flags, parse_args(args_text, where), text_level,
+                      text_format, where)
+        if area.internal and text_format:
+            raise TableError(f"{where}: internal events have no text line")
+        if "threadword" in flags and (not event.args or event.args[0].kind != "uint"):
+            raise TableError(f"{where}: a threadword event takes the thread id as its first (uint) argument")
+        if text_format is not None:
+            check_format(event, where)
+        area.events.append(event)
+    if area is None:
+        raise TableError(f"{path}: empty table")
+    gates = {name for name, _ in area.gates}
+    for event in area.events:
+        if event.scope_class and "IsTraceEnabled" + event.base_name not in gates:
+            raise TableError(f"{event.where}: scope {event.scope_class} needs gate IsTraceEnabled{event.base_name}")
+    return area
+
+
+def check_catalogue(areas):
+    seen = {}
+    for area in areas:
+        for event in area.events:
+            if not 0 < event.id < 65536:
+                raise TableError(f"{event.where}: id {event.id} is not a 16-bit id")
+            if event.id in seen:
+                raise TableError(f"{event.where}: id {event.id} is also {seen[event.id]}")
+            if not area.internal and (event.id % 2 or event.id <= 8):
+                raise TableError(f"{event.where}: ids outside the internal area are even and above 8")
+            seen[event.id] = f"{area.name}::{event.name}"
+
+
+# ---------------------------------------------------------------------------------------------------------
+# C++ output
+
+
+def c_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def signature(event):
+    result = "long long" if event.begin else "void"
+    params = ", ".join(f"{arg.cpp_type()} {arg.name}" for arg in event.args)
+    return f"{result} {event.name}({params})"
+
+
+def header_includes(area):
+    includes = {"QZInstrumentation_base.h"}
+    for event in area.events:
+        for arg in event.args:
+            if arg.kind in KIND_HEADERS:
+                includes.add(KIND_HEADERS[arg.kind])
+            if arg.kind in ("string", "short-string"):
+                includes.add("StringParam.h")
+            if arg.kind == "enum":
+                includes.add("<type_traits>")
+    includes.update(area.includes)
+    quoted = sorted(i for i in includes if not i.startswith("<"))
+    system = sorted(i for i in includes if i.startswith("<"))
+    return [f'#include "{i}"' for i in quoted] + ([""] if system else []) + [f"#include {i}" for i in system]
+
+
+def describe(event):
+    kind = "begins a scope" if event.begin else "instant"
+    notes = [f"id {event.id}", f"level {event.level}"]
+    if "flush" in event.flags:
+        notes.append("flushes at once")
+    if event.text_level:
+        notes.append(f"text level {event.text_level}")
+    if event.begin:
+        notes.append("returns the record's time stamp, 0 when nothing was written")
+    return f"// {event.name} ({kind}): " + ", ".join(notes) + "."
+
+
+def generate_header(area):
+    out = [f"// Trace events of the {area.name} area, generated from {area.name}.events: do not edit.",
+           "#pragma once", ""]
+    out += header_includes(area)
+    out += ["", f"namespace QZInstrumentation::{area.name} {{", ""]
+    for name, level in area.gates:
+        out.append(f"// True when the trace level is {level} or more.")
+        out.append(f"inline bool {name}() {{")
+        out.append(f"    return QZInstrumentation_base::_etmLevel.load(std::memory_order_relaxed) >= {level};")
+        out.append("}")
+    if area.gates:
+        out.append("")
+    for event in area.events:
+        if event.text_format is not None:
+            out.append(f"extern QZInstrumentation_base::TraceNotifications {event.name}_Notify;")
+    if any(e.text_format is not None for e in area.events):
+        out.append("")
+    for event in area.events:
+        out.append(describe(event))
+        out.append(signature(event) + ";")
+        if event.scope_class:
+            cls = event.scope_class
+            out += [
+                f"// Closes the scope of {event.name}: on destruction, writes its scope end for the thread that",
+                f"// opened it when IsTraceEnabled{event.base_name}() is true then.",
+                f"class {cls} {{",
+                "public:",
+                f"    explicit {cls}(unsigned threadId) : threadId_(threadId) {{}}",
+                f"    ~{cls}() {{",
+                f"        if (IsTraceEnabled{event.base_name}())",
+                "            QZInstrumentation_base::LogScopeEnd(threadId_);",
+                "    }",
+                f"    {cls}(const {cls}&) = delete;",
+                f"    {cls}& operator=(const {cls}&) = delete;",
+                "",
+                "private:",
+                "    unsigned threadId_;",
+                "};",
+            ]
+        out.append("")
+    out.append(f"}} // namespace QZInstrumentation::{area.name}")
+    return "\n".join(out) + "\n"
+
+
+def write_statements(arg, slot_names):
+    v = arg.name
+    k = arg.kind
+    if k in ("int", "uint", "device"):
+        return [f"qzRecord.varint(uint32_t({v}));"]
+    if k == "enum":
+        return [f"qzRecord.varint(uint32_t(int32_t(static_cast<std::underlying_type_t<{arg.enum_type}>>({v}))));"]
+    if k == "int64":
+        return [f"qzRecord.varint(uint64_t({v}));"]
+    if k == "pointer":
+        return [f"qzRecord.varint(uint64_t(reinterpret_cast<uintptr_t>({v})));"]
+    if k == "float":
+        return [f"qzRecord.f32({v});"]
+    if k == "uchar":
+        return [f"qzRecord.u8({v});"]
+    if k == "string":
+        return [f"qzRecord.string({v});"]
+    if k in ("short-string", "short-hash"):
+        return [f"qzRecord.u8({slot_names[v]});"]
+    if k == "interned":
+        return [f"qzRecord.varint(uint32_t({v}.id().getForInstr()));"]
+    if k == "hash":
+        return [f"qzRecord.bytes({v}.data(), QZHash::kSize);"]
+    if k == "revision":
+        return [f"qzRecord.bytes({v}.data(), QZTRev::kSize);"]
+    if k == "bjson":
+        return [f"qzRecord.bjson({v}.bytes());"]
+    if k == "location":
+        fn, file = slot_names[v]
+        return [f"qzRecord.varint(uint32_t({fn}));", f"qzRecord.varint(uint32_t({file}));",
+                f"qzRecord.varint(uint32_t({v}.line()));"]
+    if k == "datetime":
+        return [f"qzRecord.i64({v}.time);", f"qzRecord.i32({v}.localTZA);"]
+    raise AssertionError(k)
+
+
+def generate_function(area, event):
+    body = []
+    level = event.level
+    ret = "qzTime" if event.begin else ""
+    internal = area.internal
+    body.append(f"{signature(event)} {{")
+    body.append("    using QZBase = QZInstrumentation_base;")
+    if event.begin:
+        body.append("    long long qzTime = 0;")
+    gate = f"QZBase::_etmLevel.load(std::memory_order_relaxed) >= {level}"
+    if not internal:
+        gate += " && QZBase::assertInitialized()"
+    body.append(f"    if ({gate}) {{")
+    inner = []
+    if not internal:
+        inner.append("const unsigned qzThread = QZBase::GetEtmThreadId();")
+    inner.append("std::lock_guard qzLock(QZBase::_etmFileMutex);")
+    inner.append(f"if (QZBase::isWritable({level})) {{")
+    rec = []
+    slot_names = {}
+    for arg in event.args:
+        if arg.kind == "short-string":
+            slot_names[arg.name] = f"{arg.name}Slot"
+            rec.append(f"const unsigned char {arg.name}Slot = interner().InternStringShortTerm({arg.name});")
+        elif arg.kind == "short-hash":
+            slot_names[arg.name] = f"{arg.name}Slot"
+            rec.append(f"const unsigned char {arg.name}Slot = interner().InternHashShortTerm({arg.name});")
+        elif arg.kind == "location":
+            slot_names[arg.name] = (f"{arg.name}Function", f"{arg.name}File")
+            rec.append(f"const int {arg.name}Function = {arg.name}.getInternedSourceFunction().getForInstr();")
+            rec.append(f"const int {arg.name}File = {arg.name}.file().getForInstr();")
+    if event.timed:
+        thread = event.args[0].name if "threadword" in event.flags else "qzThread"
+        if not event.begin:
+            rec.append("long long qzTime = 0;")
+        rec.append(f"const uint32_t qzWord = QZBase::GetTimeAndThread(qzTime, {thread});")
+    rec.append("QZEtmRecord qzRecord(QZBase::_etmFile);")
+    rec.append(f"qzRecord.u16({event.id});")
+    if event.timed:
+        rec.append("qzRecord.u32(qzWord);")
+    for arg in event.written_args():
+        rec += write_statements(arg, slot_names)
+    rec.append("qzRecord.end();")
+    if "flush" in event.flags:
+        rec.append("QZBase::FlushEtmInternal();")
+    elif event.timed:
+        rec.append("QZBase::CountedFlush();")
+    inner += ["    " + line for line in rec]
+    inner.append("}")
+    body += ["        " + line for line in inner]
+    body.append("    }")
+    if event.text_format is not None:
+        values = [KINDS[a.kind][1].format(v=a.name, t=a.enum_type) for a in event.args]
+        call = [str(event.id), c_string(area.prefix), str(event.text_level), c_string(event.text_format)] + values
+        body.append(f"    if ({event.name}_Notify.isSet())")
+        body.append(f"        {event.name}_Notify.Raise({', '.join(call)});")
+    if event.begin:
+        body.append(f"    return {ret};")
+    body.append("}")
+    return body
+
+
+def generate_source(area):
+    out = [f"// Trace events of the {area.name} area, generated from {area.name}.events: do not edit.",
+           f'#include "QZInstrumentation{area.name}.h"', "", '#include "Interner.h"', '#include "QZEtmRecord.h"']
+    if any(e.text_format for e in area.events):
+        out.append('#include "QZEtmText.h"')
+    out += ["", "#include <cstdint>", "#include <mutex>", "", f"namespace QZInstrumentation::{area.name} {{", ""]
+    for event in area.events:
+        if event.text_format is not None:
+            out.append(f"QZInstrumentation_base::TraceNotifications {event.name}_Notify;")
+    if any(e.text_format is not None for e in area.events):
+        out.append("")
+    for event in area.events:
+        out += generate_function(area, event)
+        out.append("")
+    out.append(f"}} // namespace QZInstrumentation::{area.name}")
+    return "\n".join(out) + "\n"
+
+
+def generate_log_levels(areas):
+    header = ["// Text-level registrations over every area's text flags, generated from the event tables: do not edit.",
+              "#pragma once", ""]
+    source = ["// Text-level registrations, generated from the event tables: do not edit.",
+              '#include "QZInstrumentationLogLevels.h"', ""]
+    source += [f'#include "QZInstrumentation{a.name}.h"' for a in areas if any(e.text_level for e in a.events)]
+    source.append("")
+    for level, name in TEXT_LEVEL_AREAS.items():
+        flags = [f"{a.name}::{e.name}_Notify" for a in areas for e in a.events if e.text_level == level]
+        header += [f"namespace QZInstrumentation::{name} {{",
+                   f"// Switches on (or off) the text lines of every event of text level {level}.",
+                   "void RegisterForTextNotifications();", "void UnregisterForTextNotifications();",
+                   f"}} // namespace QZInstrumentation::{name}", ""]
+        source.append(f"namespace QZInstrumentation::{name} {{")
+        for verb, value in (("Register", "true"), ("Unregister", "false")):
+            source.append(f"void {verb}ForTextNotifications() {{")
+            source += [f"    {flag}.exchange({value});" for flag in flags]
+            source.append("}")
+        source += [f"}} // namespace QZInstrumentation::{name}", ""]
+    return "\n".join(header).rstrip() + "\n", "\n".join(source).rstrip() + "\n"
+
+
+def generate_catalog(areas):
+    out = ["// Record layouts of every trace event, generated from the event tables: do not edit.",
+           '#include "QZEtmEventCatalog.h"', "", "#include <algorithm>", "#include <iterator>", "", "namespace {", ""]
+    events = sorted(((a, e) for a in areas for e in a.events), key=lambda ae: ae[1].id)
+    for area, event in events:
+        args = event.written_args()
+        if args:
+            items = ", ".join(f"{{{c_string(a.name)}, QZEtmArgKind::{KIND_ENUM[a.kind]}}}" for a in args)
+            out.append(f"constexpr QZEtmArgInfo kArgs{event.id}[] = {{{items}}};")
+    out += ["", "constexpr QZEtmEventInfo kEvents[] = {"]
+    for area, event in events:
+        args = f"kArgs{event.id}" if event.written_args() else "{}"
+        timed = "true" if event.timed else "false"
+        out.append(f"    {{{event.id}, {c_string(area.name)}, {c_string(event.name)}, {timed}, {args}}},")
+    out += ["};", "", "} // namespace", "",
+            "std::span<const QZEtmEventInfo> QZEtmEventCatalog::all() {",
+            "    return kEvents;",
+            "}", "",
+            "const QZEtmEventInfo* QZEtmEventCatalog::find(uint16_t id) {",
+            "    auto it = std::lower_bound(std::begin(kEvents), std::end(kEvents), id,",
+            "                               [](const QZEtmEventInfo& e, uint16_t key) { return e.id < key; });",
+            "    return it != std::end(kEvents) && it->id == id ? &*it : nullptr;",
+            "}"]
+    return "\n".join(out) + "\n"
+
+
+# ---------------------------------------------------------------------------------------------------------
+# Manifests
+
+
+def attr(text):
+    return html.escape(str(text), quote=True)
+
+
+def arg_type_name(arg):
+    return arg.enum_type if arg.kind == "enum" else KINDS[arg.kind][2]
+
+
+def generate_etm_manifest(areas, version):
+    out = ['<?xml version="1.0" encoding="UTF-8"?>', f'<quozeltrace version="{version}">']
+    enums = {}
+    for area in areas:
+        enums.update(area.enums)
+    for name, values in sorted(enums.items()):
+        out.append(f'  <enum name="{attr(name)}">')
+        out += [f'    <value name="{attr(n)}" value="{v}"/>' for n, v in values]
+        out.append("  </enum>")
+    for area in areas:
+        out.append(f'  <class name="{attr(area.name)}" prefix="{attr(area.prefix)}">')
+        for event in area.events:
+            attrs = (f'id="{event.id}" name="{attr(event.name)}" level="{event.level}" '
+                     f'scope="{"begin" if event.begin else "none"}" timed="{str(event.timed).lower()}" '
+                     f'flush="{str("flush" in event.flags).lower()}"')
+            if event.text_format is not None:
+                attrs += f' textLevel="{event.text_level}" format="{attr(event.text_format)}"'
+            args = event.written_args()
+            if not args:
+                out.append(f"    <event {attrs}/>")
+                continue
+            out.append(f"    <event {attrs}>")
+            for arg in args:
+                out.append(f'      <arg name="{attr(arg.name)}" type="{attr(arg_type_name(arg))}" '
+                           f'encoding="{KINDS[arg.kind][3]}"/>')
+            out.append("    </event>")
+        for name, level in area.gates:
+            out.append(f'    <gate name="{attr(name)}" level="{level}"/>')
+        out.append("  </class>")
+    out.append("</quozeltrace>")
+    return "\n".join(out) + "\n"
+
+
+def generate_etw_manifest(areas, version):
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<instrumentationManifest xmlns="http://quozel.example/trace/manifest">',
+           "  <instrumentation>", "    <events>",
+           f'      <provider name="Quozel" symbol="QuozelTrace" version="{version}">']
+    out.append("        <levels>")
+    for level, name in ((1, "Normal"), (2, "Chatty"), (3, "Full"), (4, "Debug")):
+        out.append(f'          <level name="{name}" value="{level}"/>')
+    out.append("        </levels>")
+    out.append("        <tasks>")
+    for index, area in enumerate(areas, 1):
+        out.append(f'          <task name="{attr(area.name)}" value="{index}"/>')
+    out.append("        </tasks>")
+    enums = {}
+    for area in areas:
+        enums.update(area.enums)
+    if enums:
+        out.append("        <maps>")
+        for name, values in sorted(enums.items()):
+            out.append(f'          <valueMap name="{attr(name)}">')
+            out += [f'            <map value="{v}" message="{attr(n)}"/>' for n, v in values]
+            out.append("          </valueMap>")
+        out.append("        </maps>")
+    out.append("        <templates>")
+    for area in areas:
+        for event in area.events:
+            args = event.written_args()
+            if not args:
+                continue
+            out.append(f'          <template tid="T{event.id}">')
+            for arg in args:
+                out.append(f'            <data name="{attr(arg.name)}" inType="{attr(arg_type_name(arg))}" '
+                           f'encoding="{KINDS[arg.kind][3]}"/>')
+            out.append("          </template>")
+    out.append("        </templates>")
+    out.append("        <events>")
+    for area in areas:
+        for event in area.events:
+            template = f' template="T{event.id}"' if event.written_args() else ""
+            opcode = "begin" if event.begin else "info"
+            out.append(f'          <event value="{event.id}" symbol="{attr(area.name)}_{attr(event.name)}" '
+                       f'task="{attr(area.name)}" level="{event.level}" opcode="{opcode}"{template}/>')
+    out += ["        </events>", "      </provider>", "    </events>", "  </instrumentation>",
+            "</instrumentationManifest>"]
+    return "\n".join(out) + "\n"
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except FileNotFoundError:
+        pass
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--resources", required=True)
+    parser.add_argument("--version", type=int, default=12425)
+    parser.add_argument("tables", nargs="+")
+    options = parser.parse_args()
+    try:
+        areas = sorted((parse_table(path) for path in options.tables), key=lambda a: a.name)
+        check_catalogue(areas)
+    except TableError as error:
+        print(f"error: {error}", file=sys.stderr)
+        return 1
+    os.makedirs(options.out, exist_ok=True)
+    os.makedirs(options.resources, exist_ok=True)
+    for area in areas:
+        write_if_changed(os.path.join(options.out, f"QZInstrumentation{area.name}.h"), generate_header(area))
+        write_if_changed(os.path.join(options.out, f"QZInstrumentation{area.name}.cpp"), generate_source(area))
+    header, source = generate_log_levels(areas)
+    write_if_changed(os.path.join(options.out, "QZInstrumentationLogLevels.h"), header)
+    write_if_changed(os.path.join(options.out, "QZInstrumentationLogLevels.cpp"), source)
+    write_if_changed(os.path.join(options.out, "QZEtmEventCatalog.cpp"), generate_catalog(areas))
+    write_if_changed(os.path.join(options.resources, "QZTraceETMManifest.xml"),
+                     generate_etm_manifest(areas, options.version))
+    write_if_changed(os.path.join(options.resources, "QZETWManifest.man"),
+                     generate_etw_manifest(areas, options.version))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
