@@ -128,7 +128,10 @@ std::string QZBucketLocalFiles::toString() {
         if (!first)
             text += ", ";
         first = false;
-        text += "\"" + media.toString() + "\": " + files.toString();
+        text += '"';
+        text += media.toString();
+        text += "\": ";
+        text += files.toString();
     }
     if (!cloudFolderId_.empty())
         text += " cloudFolderId: " + cloudFolderId_;

@@ -457,7 +457,10 @@ std::string QZFiles::toString() const {
     for (const QZFile& file : files_) {
         if (!text.empty())
             text += ", ";
-        text += "{" + file.toString() + listParts + "}";
+        text += '{';
+        text += file.toString();
+        text += listParts;
+        text += '}';
     }
     return text;
 }

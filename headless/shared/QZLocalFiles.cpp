@@ -403,7 +403,9 @@ std::string QZLocalFiles::toString() const {
             continue;
         if (!text.empty())
             text += ", ";
-        text += "{" + slot.toString() + "}";
+        text += '{';
+        text += slot.toString();
+        text += '}';
     }
     return text;
 }

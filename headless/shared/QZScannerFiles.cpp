@@ -149,7 +149,10 @@ void QZScannerFiles::readStrings(QZBJsonCheckedIterator& it) {
 
 std::string QZScannerFiles::toString() const {
     std::string text;
-    for (const QZScannerFile& file : files)
-        text += ", {" + file.toString() + "}";
+    for (const QZScannerFile& file : files) {
+        text += ", {";
+        text += file.toString();
+        text += '}';
+    }
     return text;
 }
