@@ -116,8 +116,9 @@ Json::binary_t hashBinary(const QZHash& hash) {
 Json toJson(const QZFiles& files, const QZNeeds& needs) {
     Json records = Json::array();
     for (const QZFile& f : files.files()) {
-        Json r = {{"type", f.getType()},      {"format", f.getFormat()}, {"size", f.getFileSize()},
-                  {"time", f.getUTCFileDateTime()}, {"width", f.getWidth()},  {"height", f.getHeight()}};
+        Json r = {{"type", f.getType()},     {"format", f.getFormat()},
+                  {"size", f.getFileSize()}, {"time", f.getUTCFileDateTime()},
+                  {"width", f.getWidth()},   {"height", f.getHeight()}};
         if (!f.getOriginalDataHash().empty())
             r["hash"] = hashBinary(f.getOriginalDataHash());
         if (!f.getSourceURL().empty())

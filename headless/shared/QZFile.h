@@ -164,7 +164,8 @@ private:
     friend class QZFiles; // renumbers references while compacting
 
     // Reads the members of the object at `it` through `member`, which returns false for a key it does not know.
-    template <class Member> void readObject(QZBJsonCheckedIterator& it, const QZBJsonCheckedIterator& end, Member member);
+    template <class Member>
+    void readObject(QZBJsonCheckedIterator& it, const QZBJsonCheckedIterator& end, Member member);
     // Keeps the member at `it` as an unknown member, leaving `it` on its last element.
     void keepUnknown(QZBJsonCheckedIterator& it);
 

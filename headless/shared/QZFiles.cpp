@@ -136,7 +136,8 @@ uint16_t QZFiles::getOrCreateHashRef(const QZHash& hash) {
 }
 
 QZFile* QZFiles::getMediaFileOrNull(QZMediaFileType::Enum type) {
-    const auto found = std::find_if(files_.begin(), files_.end(), [type](const QZFile& f) { return f.getType() == type; });
+    const auto found =
+        std::find_if(files_.begin(), files_.end(), [type](const QZFile& f) { return f.getType() == type; });
     return found == files_.end() ? nullptr : &*found;
 }
 
@@ -163,7 +164,8 @@ QZFile& QZFiles::getOrCreateMediaFile(QZMediaFileType::Enum type) {
 }
 
 bool QZFiles::removeMediaFileForType(QZMediaFileType::Enum type) {
-    const auto found = std::find_if(files_.begin(), files_.end(), [type](const QZFile& f) { return f.getType() == type; });
+    const auto found =
+        std::find_if(files_.begin(), files_.end(), [type](const QZFile& f) { return f.getType() == type; });
     if (found == files_.end())
         return false;
     files_.erase(found);
@@ -387,8 +389,7 @@ QZFiles& QZFiles::operator+=(const QZBJson& value) {
 void QZFiles::addAggregated(QZFile&& file) {
     bool matched = false;
     for (QZFile& mine : files_) {
-        if (mine.type_ != file.type_ ||
-            (file.type_ == QZMediaFileType::NoType && mine.formatRef_ != file.formatRef_))
+        if (mine.type_ != file.type_ || (file.type_ == QZMediaFileType::NoType && mine.formatRef_ != file.formatRef_))
             continue;
         matched = true;
         if (mine.isGenerated_)

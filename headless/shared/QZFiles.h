@@ -51,7 +51,9 @@ public:
     bool isConstructed() const { return constructed_ == 1; }
 
     // Tables (see QZFileRecordTables). Additions raise kStringAdded or kHashAdded.
-    const std::string& getString(uint16_t ref, QZMediaFileType::Enum type) const { return tables_.getString(ref, type); }
+    const std::string& getString(uint16_t ref, QZMediaFileType::Enum type) const {
+        return tables_.getString(ref, type);
+    }
     uint16_t getOrCreateStringRef(const std::string& text, QZMediaFileType::Enum type);
     uint16_t getOrCreateStringRef(std::string&& text, QZMediaFileType::Enum type);
     const QZHash& getHash(uint16_t ref) const { return tables_.getHash(ref); }

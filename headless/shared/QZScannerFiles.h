@@ -25,7 +25,7 @@ class QZScannerFiles {
 public:
     std::vector<QZScannerFile> files; // in the order built or read; each entry's owner is this summary
     uint16_t localTempContainingUrlRef = QZStringRefEmpty; // the temporary folder's string reference, or none
-    std::vector<std::string> strings; // formats that are not interned and the folder path
+    std::vector<std::string> strings;                      // formats that are not interned and the folder path
 
     QZScannerFiles() = default;
     // The summary of the files this device holds locally (not through a photo library), previews and
