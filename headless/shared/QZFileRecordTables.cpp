@@ -29,14 +29,6 @@ uint16_t QZFileRecordTables::emptyTextRef(QZMediaFileType::Enum type) {
     return QZFileFormatInterner::getIdFromFormat(std::string(), type);
 }
 
-uint16_t QZFileRecordTables::getOrCreateStringRef(const std::string& text, QZMediaFileType::Enum type, bool& added) {
-    return findOrAppend(text, type, added);
-}
-
-uint16_t QZFileRecordTables::getOrCreateStringRef(std::string&& text, QZMediaFileType::Enum type, bool& added) {
-    return findOrAppend(std::move(text), type, added);
-}
-
 template <class Text> uint16_t QZFileRecordTables::findOrAppend(Text&& text, QZMediaFileType::Enum type, bool& added) {
     added = false;
     const uint32_t found = findString(text, type);
@@ -49,6 +41,14 @@ template <class Text> uint16_t QZFileRecordTables::findOrAppend(Text&& text, QZM
     strings_.push_back(std::forward<Text>(text));
     added = true;
     return static_cast<uint16_t>(strings_.size() - 1);
+}
+
+uint16_t QZFileRecordTables::getOrCreateStringRef(const std::string& text, QZMediaFileType::Enum type, bool& added) {
+    return findOrAppend(text, type, added);
+}
+
+uint16_t QZFileRecordTables::getOrCreateStringRef(std::string&& text, QZMediaFileType::Enum type, bool& added) {
+    return findOrAppend(std::move(text), type, added);
 }
 
 uint16_t QZFileRecordTables::getStringRefOrEmpty(const std::string& text, QZMediaFileType::Enum type) const {

@@ -449,8 +449,8 @@ TEST(QZLocalFiles, MalformedPeerDocumentsAreRejectedOrRepaired) {
         {"dated URLs out of order are sorted", "29 1E 88 0E 02 05 01 02 07 02 05 0A 0A",
          "29 1E 88 0E 02 07 02 05 02 05 01 0A 0A", false},
         {"repeated dated pair folds", "29 1E 88 0E 02 05 01 02 05 01 0A 0A", "29 1E 88 0E 02 05 01 0A 0A", false},
-        {"key 2 not an object stops reading", "28 0A 38 " "0B 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14"
-         " 0A", "", false},
+        {"key 2 not an object stops reading", "28 0A 38 0B 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 0A",
+         "", false},
         {"hash table cut", "29 1E 10 0A 38 0B 01 02", "29 1E 10 0A", true},
         {"string element not a string", "29 1E 60 0A 48 02 05 0A", "29 1E 60 0A 48 00 0A", false},
         {"tables after another member are not read", "29 1E 10 0A 52 01 48 05 01 61 0A", "29 1E 10 0A", false},
