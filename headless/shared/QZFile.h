@@ -71,7 +71,6 @@ public:
 
     QZMediaFileType::Enum getType() const { return static_cast<QZMediaFileType::Enum>(type_); }
     QZFiles* getOwner() const { return owner_; }
-    void setOwner(QZFiles* owner) { owner_ = owner; }
 
     // Setters compare first: a different value is stored, raises the field's modified bit and returns true; an
     // equal value changes nothing and returns false.
@@ -161,7 +160,9 @@ public:
     std::string toString() const;
 
 private:
-    friend class QZFiles; // renumbers references while compacting
+    friend class QZFiles; // points its records at itself, renumbers references while compacting
+
+    void setOwner(QZFiles* owner) { owner_ = owner; }
 
     // Reads the members of the object at `it` through `member`, which returns false for a key it does not know.
     template <class Member>

@@ -25,8 +25,8 @@ bool isArray(const QZBJsonElement& e) {
     return e.type() == BJsonType::Array;
 }
 
-// Steps into the array at `it` and calls `element` on each of its elements; `element` leaves `it` on the
-// element's last byte position (a container's end element) or passes nothing. Leaves `it` past the array.
+// Steps into the array at `it` and calls `element` on each of its elements; `element` leaves `it` on the same
+// element, or for a container on its end element. Leaves `it` past the array.
 template <class Element> void forEachElement(QZBJsonCheckedIterator& it, Element element) {
     Walk::enter(it, BJsonType::Array);
     while (!Walk::atStop(it)) {

@@ -68,11 +68,8 @@ public:
 
     QZMediaFileType::Enum getType() const { return static_cast<QZMediaFileType::Enum>(type_); }
     QZLocalFiles* getOwner() const { return owner_; }
-    void setOwner(QZLocalFiles* owner) { owner_ = owner; }
-    void setType(QZMediaFileType::Enum type) { type_ = type; }
     // True when the record's slot holds no record.
     bool isSlotEmpty() const { return slotEmpty_; }
-    void setSlotEmpty(bool empty) { slotEmpty_ = empty; }
 
     // Setters compare first: a different value is stored, raises the field's modified bit and returns true; an
     // equal value changes nothing and returns false. Hashes and texts resolve and create references through the
@@ -203,8 +200,10 @@ public:
     std::string toString() const;
 
 private:
-    friend class QZLocalFiles; // reads, renumbers and sums the fields in place
+    friend class QZLocalFiles; // owns the slots: points them at itself, reads, renumbers and sums in place
 
+    void setOwner(QZLocalFiles* owner) { owner_ = owner; }
+    void setSlotEmpty(bool empty) { slotEmpty_ = empty; }
     template <class Buffer> static void writeRef(QZBJsonRWBase<Buffer>& writer, uint16_t key, uint16_t ref) {
         if (ref != QZStringRefEmpty)
             writer.Uint32(key, ref);
