@@ -1,7 +1,8 @@
 // SHA-1 content hashes: QZHash over a buffer and over a file read in 256 KiB chunks, each against OpenSSL's EVP
 // interface on the same bytes.
 #include "QZHash.h"
-#include "QZPlatform_Linux.h"
+#include "QZPlatform_OSX.h"
+#include "QZServiceControlManager.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -21,8 +22,13 @@ constexpr size_t kSize = size_t(256) << 20;
 constexpr size_t kChunk = 256 * 1024;
 
 void registerPlatform() {
-    static Platform::QZPlatform_Linux platform;
-    Platform::set(&platform);
+    static const bool started = [] {
+        Platform::QZPlatform_OSX::RegisterWithSCM([] {
+            return std::make_unique<Platform::QZPlatform_OSX>(Platform::QZPlatform_OSX::Storage::inMemory());
+        });
+        return QZServiceControlManager::instance().startSingleton(1) == 0;
+    }();
+    (void)started;
 }
 
 const std::vector<unsigned char>& data() {

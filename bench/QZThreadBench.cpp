@@ -3,7 +3,8 @@
 // locked deque of std::function drained the same way.
 #include "QZAsyncWorkItemQueue.h"
 #include "QZFuncAsyncWorkItem.h"
-#include "QZPlatform_Linux.h"
+#include "QZPlatform_OSX.h"
+#include "QZServiceControlManager.h"
 #include "QZThread.h"
 
 #include <benchmark/benchmark.h>
@@ -19,8 +20,13 @@
 namespace {
 
 void registerPlatform() {
-    static Platform::QZPlatform_Linux platform;
-    Platform::set(&platform);
+    static const bool started = [] {
+        Platform::QZPlatform_OSX::RegisterWithSCM([] {
+            return std::make_unique<Platform::QZPlatform_OSX>(Platform::QZPlatform_OSX::Storage::inMemory());
+        });
+        return QZServiceControlManager::instance().startSingleton(1) == 0;
+    }();
+    (void)started;
 }
 
 void BM_QZThreadRoundTrip(benchmark::State& state) {

@@ -13,3 +13,7 @@ bool QZAppServiceCallbacks::getSeasons(std::chrono::month_day&, std::chrono::mon
 bool QZAppServiceCallbacks::getAccountWideFlag(QZAccountWideFlags) {
     return false;
 }
+
+bool QZAppServiceCallbacks::isSafeModeOn() {
+    return false;
+}

@@ -27,4 +27,6 @@ public:
     // Whether the account-wide flag bit `flag` is set on the account's cloud device record. The base has no
     // catalog: false.
     virtual bool getAccountWideFlag(QZAccountWideFlags flag);
+    // Whether the application runs in safe mode. The base: false.
+    virtual bool isSafeModeOn();
 };

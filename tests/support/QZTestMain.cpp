@@ -1,5 +1,7 @@
-// Test entry point: registers the Linux platform service, with its preferences in memory, for the whole run.
-#include "QZPlatform_Linux.h"
+// Test entry point: registers and starts the platform service, with its preferences and secrets in memory, for the
+// whole run.
+#include "QZServiceControlManager.h"
+#include "QZTestPlatform.h"
 #include "QZTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +14,10 @@ int main(int argc, char** argv) {
     // Static, so that it is removed also when a death-test child ends through exit().
     static QZTest::TempDir configFolder;
     ::setenv("QZ_CONFIG_DIR", configFolder.path().c_str(), 1);
-    Platform::QZPlatform_Linux platform{QZFSPath()};
-    Platform::set(&platform);
+    QZTest::registerTestPlatform();
+    if (QZServiceControlManager::instance().startSingleton(1) != 0)
+        return 1;
     int result = RUN_ALL_TESTS();
-    Platform::set(nullptr);
+    QZServiceControlManager::instance().stopSingleton(1);
     return result;
 }

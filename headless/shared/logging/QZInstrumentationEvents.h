@@ -21,6 +21,14 @@ void MutexLockTime(int locked, long long milliseconds, const SourceLocation& loc
 void SlowMutexLockTime(int locked, long long milliseconds, const SourceLocation& location);
 } // namespace App
 
+namespace AppError {
+// An internal inconsistency at `file`:`line`; `text` is further text (empty).
+void BugCheck(StringParam message, StringParam file, int line, StringParam text);
+// A failed task at `file`:`line` whose context was made at `otherFile`:`otherLine`.
+void BugCheck2(StringParam message, StringParam file, int line, StringParam otherFile, int otherLine,
+               StringParam text);
+} // namespace AppError
+
 namespace Exception {
 // A program exception was made without a place: its code and message.
 void Thrown(int code, StringParam message);
@@ -33,7 +41,22 @@ void Caught(int code, StringParam message, const SourceLocation& source);
 namespace Platform {
 // The calling thread (trace thread id `threadId`) was given the name `name`.
 void setThreadName(int threadId, StringParam name);
+// A platform failure without a code.
+void error(StringParam message);
+// Sleep was asked to be prevented, or given back, for `reason`. Text lines at the normal level.
+void preventSleep(StringParam reason);
+void restoreSleep(StringParam reason);
+// The system's sleep prevention was created (1) or released (0). Text line at the normal level.
+void preventSystemSleep(int hasPrevented);
 } // namespace Platform
+
+namespace FileOperationError {
+// The system copy of an asynchronous copy failed with `error` (a system error number), or a move carried out as
+// copy and delete could not delete its source.
+void CopyFileAsync(int error);
+// The system move of an asynchronous move failed with `error`.
+void MoveFileAsync(int error);
+} // namespace FileOperationError
 
 namespace WatchDog {
 // The main thread took a lock it must not take while `userAction` suppressed the upsert watchdog.

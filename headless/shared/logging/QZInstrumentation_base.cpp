@@ -46,6 +46,10 @@ void QZInstrumentation_base::EnableEtm(long long, int level) {
     _etmLevel.store(level);
 }
 
+void QZInstrumentation_base::DisableEtm() {
+    _etmLevel.store(0);
+}
+
 InternedString QZInstrumentation_base::GetOrCreateInternedString(StringParam text) {
     std::lock_guard lock(_etmFileMutex);
     if (text.kind() == StringParam::Literal)

@@ -23,6 +23,8 @@ public:
 
     // Starts tracing at `level`, first resolving every pending literal (InternedString::InternLiteral(-1)).
     static void EnableEtm(long long metadataVersion, int level);
+    // Stops tracing: the level drops to 0. Nothing happens at level 0.
+    static void DisableEtm();
 
     // The long-term id of `text`, made when new. Literals are keyed by address, other kinds by content
     // (a NulTerminatedLiteral is measured first). Ids count from 1.
