@@ -167,7 +167,7 @@ public:
     // Clears the locked (immutable) flag; true only when it was set and is now cleared.
     bool clearLockedFlag(const QZFSPath& path);
     // `bytes` scaled as the platform shows sizes: by the factor of the largest of 0, 10^3, 10^6, 10^9 and 10^12
-    // not above it (1, 1.024, 1.048576, 1.073741824, 1.099511627776), truncated.
+    // not above it (1, 1.024, 1.048576, 1.073741824, 1.099511627776), truncated. Exact; never overflows inside.
     static unsigned long long binaryToDecimal(unsigned long long bytes);
 
 private:

@@ -30,12 +30,19 @@ std::string parentOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Folders under which only mounted volumes live: a missing folder there is an absent volume, never created.
-bool isVolumeMountParent(const std::string& folder) {
-    if (folder == "/Volumes" || folder == "/media" || folder == "/mnt" || folder == "/run/media")
+bool isMountPoint(const std::string& folder) {
+    struct stat self {}, up {};
+    return ::stat(folder.c_str(), &self) == 0 && ::stat(parentOf(folder).c_str(), &up) == 0 &&
+           self.st_dev != up.st_dev;
+}
+
+// Whether a folder made in `parent` would stand where volumes are mounted: in "/Volumes", "/media", "/mnt" or
+// "/run/media", or in a per-user folder of "/media" or "/run/media" that is no volume itself.
+bool holdsVolumeMounts(const std::string& parent) {
+    if (parent == "/Volumes" || parent == "/media" || parent == "/mnt" || parent == "/run/media")
         return true;
-    const std::string parent = parentOf(folder);
-    return parent == "/media" || parent == "/run/media"; // the per-user folders of the desktop's mounts
+    const std::string above = parentOf(parent);
+    return (above == "/media" || above == "/run/media") && !isMountPoint(parent);
 }
 
 QZDateTime utcFromSeconds(int64_t seconds) {
@@ -85,18 +92,14 @@ FileOperationResult moveResult(int error) {
 } // namespace
 
 unsigned long long QZPlatformBase_Apple::binaryToDecimal(unsigned long long bytes) {
-    static const struct {
-        unsigned long long threshold;
-        long double factor;
-    } table[] = {{1000000000000ull, 1.099511627776L},
-                 {1000000000ull, 1.073741824L},
-                 {1000000ull, 1.048576L},
-                 {1000ull, 1.024L},
-                 {0ull, 1.0L}};
-    for (const auto& row : table)
-        if (bytes >= row.threshold)
-            return static_cast<unsigned long long>(static_cast<long double>(bytes) * row.factor);
-    return bytes;
+    // The factor of step k is 1.024^k, applied exactly as 1024^k / 1000^k in 128-bit arithmetic.
+    __extension__ typedef unsigned __int128 Wide;
+    Wide scaled = bytes, divisor = 1;
+    for (unsigned long long threshold = 1000; threshold <= 1000000000000ull && bytes >= threshold; threshold *= 1000) {
+        scaled *= 1024;
+        divisor *= 1000;
+    }
+    return static_cast<unsigned long long>(scaled / divisor);
 }
 
 bool QZPlatformBase_Apple::calculateDiskSpaceAtDirectory(const QZFSPath& folder, unsigned long long& total,
@@ -121,7 +124,7 @@ bool QZPlatformBase_Apple::ensureDirectoryExists(const QZFSPath& folder) {
         const std::string current = stack.back();
         stack.pop_back();
         const std::string parent = parentOf(current);
-        if (parent.empty() || isVolumeMountParent(parent))
+        if (parent.empty() || holdsVolumeMounts(parent))
             return false;
         const mode_t mode = isRemovableDevicePath(QZFSPath(parent), true) ? 0755 : 0711;
         if (::mkdir(current.c_str(), mode) == 0 || (errno == EEXIST && QZFileStatus::isFolder(current)))
@@ -284,8 +287,8 @@ FileOperationResult QZPlatformBase_Apple::moveFileAsyncInternal(const QZFSPath& 
         QZInstrumentation::FileOperationError::CopyFileAsync(errno);
         return FileOperationResult::SourceNotDeleted;
     };
-    const QZFSPath destinationFolder(parentOf(destination.path));
-    if (getVolumeRootForPath(source) != getVolumeRootForPath(destinationFolder))
+    const QZFSPath sourceRoot = getVolumeRootForPath(source);
+    if (!sourceRoot.empty() && sourceRoot != getVolumeRootForPath(QZFSPath(parentOf(destination.path))))
         return acrossVolumes();
     int error = QZFileCopier::moveNoReplace(source.path, destination.path);
     if (error == EPERM && clearLockedFlag(source))
