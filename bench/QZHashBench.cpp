@@ -23,9 +23,8 @@ constexpr size_t kChunk = 256 * 1024;
 
 void registerPlatform() {
     static const bool started = [] {
-        Platform::QZPlatform_OSX::RegisterWithSCM([] {
-            return std::make_unique<Platform::QZPlatform_OSX>(Platform::QZPlatform_OSX::Storage::inMemory());
-        });
+        Platform::QZPlatform_OSX::RegisterWithSCM(
+            [] { return std::make_unique<Platform::QZPlatform_OSX>(Platform::QZPlatform_OSX::Storage::inMemory()); });
         return QZServiceControlManager::instance().startSingleton(1) == 0;
     }();
     (void)started;

@@ -3,9 +3,9 @@
 
 #include "QZCryptoDigest.h"
 #include "QZInstrumentationLog.h"
+#include "QZMemoryCredentialStore.h"
 #include "QZPreferences.h"
 #include "QZSecretServiceCredentialStore.h"
-#include "QZMemoryCredentialStore.h"
 #include "QZSystemInfo.h"
 #include "QZSystemThread.h"
 #include "QZUnicodeText.h"

@@ -31,9 +31,9 @@ std::string parentOf(const std::string& path) {
 }
 
 bool isMountPoint(const std::string& folder) {
-    struct stat self {}, up {};
-    return ::stat(folder.c_str(), &self) == 0 && ::stat(parentOf(folder).c_str(), &up) == 0 &&
-           self.st_dev != up.st_dev;
+    struct stat self {
+    }, up{};
+    return ::stat(folder.c_str(), &self) == 0 && ::stat(parentOf(folder).c_str(), &up) == 0 && self.st_dev != up.st_dev;
 }
 
 // Whether a folder made in `parent` would stand where volumes are mounted: in "/Volumes", "/media", "/mnt" or
@@ -158,8 +158,7 @@ bool QZPlatformBase_Apple::isWritableFileUrl(const QZFSPath& path, bool isFolder
 }
 
 bool QZPlatformBase_Apple::getDateTimesAndSizeOfFile(const QZFSPath& path, unsigned long long* size,
-                                                     QZDateTime* created, QZDateTime* modified,
-                                                     QZDateTime* accessed) {
+                                                     QZDateTime* created, QZDateTime* modified, QZDateTime* accessed) {
     for (QZDateTime* time : {created, modified, accessed})
         if (time)
             *time = QZDateTime();
@@ -355,8 +354,8 @@ bool QZPlatformBase_Apple::recursiveDeleteDirectoryInternal(const QZFSPath& fold
     // Links are deleted as links, never followed.
     bool opened = QZDirectoryReader::read(folder.path, false, [&](const QZDirectoryReader::Entry& entry) {
         const QZFSPath item = folder.append(entry.name);
-        const bool deleted = entry.isFolder && !entry.isLink ? recursiveDeleteDirectoryInternal(item)
-                                                              : deleteFileInternal(item) != 0;
+        const bool deleted =
+            entry.isFolder && !entry.isLink ? recursiveDeleteDirectoryInternal(item) : deleteFileInternal(item) != 0;
         allDeleted = deleted && allDeleted;
         return true;
     });

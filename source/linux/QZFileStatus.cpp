@@ -163,8 +163,8 @@ bool QZFileStatus::isRemovable(const std::string& path, bool excludeReadOnly) {
         if (::statvfs(path.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY))
             return false;
     }
-    std::string device = canonical("/sys/dev/block/" + std::to_string(major(st.st_dev)) + ":" +
-                                   std::to_string(minor(st.st_dev)));
+    std::string device =
+        canonical("/sys/dev/block/" + std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev)));
     if (device.empty())
         return false; // not a block device: a virtual or network file system
     if (exists(device + "/partition"))

@@ -61,7 +61,7 @@ std::string volumeTrash(const std::string& top) {
 
 std::string deletionDate() {
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     char text[32];
     ::localtime_r(&now, &local);
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);

@@ -1,9 +1,9 @@
 // Unicode text operations over ICU.
 #include "QZUnicodeText.h"
 
+#include <unicode/fmtable.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
-#include <unicode/fmtable.h>
 #include <unicode/numfmt.h>
 #include <unicode/unistr.h>
 

@@ -4,9 +4,8 @@
 namespace QZTest {
 
 void registerTestPlatform() {
-    Platform::QZPlatform_OSX::RegisterWithSCM([] {
-        return std::make_unique<Platform::QZPlatform_OSX>(Platform::QZPlatform_OSX::Storage::inMemory());
-    });
+    Platform::QZPlatform_OSX::RegisterWithSCM(
+        [] { return std::make_unique<Platform::QZPlatform_OSX>(Platform::QZPlatform_OSX::Storage::inMemory()); });
 }
 
 } // namespace QZTest

@@ -41,7 +41,9 @@ LogCapture::LogCapture()
               lines_.push_back({level, std::string(text)});
           })) {}
 
-LogCapture::~LogCapture() { QZInstrumentation::removeTextNotificationListener(handle_); }
+LogCapture::~LogCapture() {
+    QZInstrumentation::removeTextNotificationListener(handle_);
+}
 
 std::vector<std::string> LogCapture::lines(QZInstrumentation::TextLevel level) const {
     std::vector<std::string> result;

@@ -25,8 +25,7 @@ namespace AppError {
 // An internal inconsistency at `file`:`line`; `text` is further text (empty).
 void BugCheck(StringParam message, StringParam file, int line, StringParam text);
 // A failed task at `file`:`line` whose context was made at `otherFile`:`otherLine`.
-void BugCheck2(StringParam message, StringParam file, int line, StringParam otherFile, int otherLine,
-               StringParam text);
+void BugCheck2(StringParam message, StringParam file, int line, StringParam otherFile, int otherLine, StringParam text);
 } // namespace AppError
 
 namespace Exception {

@@ -63,12 +63,14 @@ bool isSafeModeOn() {
 }
 } // namespace
 
-QZPlatformBase* get() { return g_platform.load(std::memory_order_acquire); }
+QZPlatformBase* get() {
+    return g_platform.load(std::memory_order_acquire);
+}
 
 QZPlatformBase::QZPlatformBase() {
     tlsIndexCounter.exchange(0);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    deletionWhitelistNames = {"thumbs.db",  "picasa.ini",  "ds_store",    ".ds_store", "._.ds_store",
+    deletionWhitelistNames = {"thumbs.db",   "picasa.ini",  "ds_store",    ".ds_store", "._.ds_store",
                               "folder.json", "desktop.ini", ".picasa.ini", "album.ofa"};
     deletionWhitelistEndings = {".quozelbak", ".xmp"};
 }
@@ -109,47 +111,109 @@ bool QZPlatformBase::init() {
 
 // === Base defaults ===
 
-bool QZPlatformBase::setDesktopPhoto(unsigned, const char*) { return false; }
-unsigned QZPlatformBase::getDisplayCount() { return 0; }
-std::vector<std::pair<uint32_t, std::string>> QZPlatformBase::getDisplays() { return {}; }
+bool QZPlatformBase::setDesktopPhoto(unsigned, const char*) {
+    return false;
+}
+unsigned QZPlatformBase::getDisplayCount() {
+    return 0;
+}
+std::vector<std::pair<uint32_t, std::string>> QZPlatformBase::getDisplays() {
+    return {};
+}
 void QZPlatformBase::openAppPage() {}
 void QZPlatformBase::setProcessAcceleratorKey(bool) {}
-bool QZPlatformBase::getIsHidden(const QZFSPath&) { return false; }
-QZString QZPlatformBase::getDisplayNameForPath(const QZFSPath&) { return QZString(); }
-bool QZPlatformBase::excludeDirectoryFromSearch(const QZFSPath&) { return true; }
-bool QZPlatformBase::setBackupState(const QZFSPath&, BackupState) { return false; }
-BackupState QZPlatformBase::getBackupState(const QZFSPath&) { return BackupState::None; }
-bool QZPlatformBase::isIPad() { return false; }
-bool QZPlatformBase::isIPhone() { return false; }
-bool QZPlatformBase::addFileToSavedImages(const QZFSPath&, const std::string&) { return false; }
-bool QZPlatformBase::addFilesToCameraRoll(const QZFSPath&, const QZFSPath&, const std::string&) { return false; }
+bool QZPlatformBase::getIsHidden(const QZFSPath&) {
+    return false;
+}
+QZString QZPlatformBase::getDisplayNameForPath(const QZFSPath&) {
+    return QZString();
+}
+bool QZPlatformBase::excludeDirectoryFromSearch(const QZFSPath&) {
+    return true;
+}
+bool QZPlatformBase::setBackupState(const QZFSPath&, BackupState) {
+    return false;
+}
+BackupState QZPlatformBase::getBackupState(const QZFSPath&) {
+    return BackupState::None;
+}
+bool QZPlatformBase::isIPad() {
+    return false;
+}
+bool QZPlatformBase::isIPhone() {
+    return false;
+}
+bool QZPlatformBase::addFileToSavedImages(const QZFSPath&, const std::string&) {
+    return false;
+}
+bool QZPlatformBase::addFilesToCameraRoll(const QZFSPath&, const QZFSPath&, const std::string&) {
+    return false;
+}
 void QZPlatformBase::onFactoryReset() {}
-void QZPlatformBase::pumpForMS(unsigned milliseconds) { sleep(static_cast<int>(milliseconds)); }
-QZFSPath QZPlatformBase::getExternalStorageDirectory() { return QZFSPath(); }
-QZFSPath QZPlatformBase::getDevicePicturesDirectory() { return QZFSPath(); }
-bool QZPlatformBase::isExternalStorageAvailable() { return false; }
-std::list<QZFSPath> QZPlatformBase::getExternalFilesDirs(const std::string&) { return {}; }
-bool QZPlatformBase::treatAsReadOnlyFolder(const QZFSPath&) { return false; }
-bool QZPlatformBase::markPathAsHidden(const QZFSPath&, bool) { return false; }
-std::string QZPlatformBase::getSetupOrigin() { return std::string(); }
-bool QZPlatformBase::hasPlatformSpecificUpdates(QZString&, QZString&, std::string&) { return false; }
-pplx::task<bool> QZPlatformBase::runPlatformSpecificUpdates() { return pplx::task_from_result(true); }
+void QZPlatformBase::pumpForMS(unsigned milliseconds) {
+    sleep(static_cast<int>(milliseconds));
+}
+QZFSPath QZPlatformBase::getExternalStorageDirectory() {
+    return QZFSPath();
+}
+QZFSPath QZPlatformBase::getDevicePicturesDirectory() {
+    return QZFSPath();
+}
+bool QZPlatformBase::isExternalStorageAvailable() {
+    return false;
+}
+std::list<QZFSPath> QZPlatformBase::getExternalFilesDirs(const std::string&) {
+    return {};
+}
+bool QZPlatformBase::treatAsReadOnlyFolder(const QZFSPath&) {
+    return false;
+}
+bool QZPlatformBase::markPathAsHidden(const QZFSPath&, bool) {
+    return false;
+}
+std::string QZPlatformBase::getSetupOrigin() {
+    return std::string();
+}
+bool QZPlatformBase::hasPlatformSpecificUpdates(QZString&, QZString&, std::string&) {
+    return false;
+}
+pplx::task<bool> QZPlatformBase::runPlatformSpecificUpdates() {
+    return pplx::task_from_result(true);
+}
 bool QZPlatformBase::getPowerStatus(bool& onBattery) {
     onBattery = false;
     return false;
 }
-MemoryStatus QZPlatformBase::getMemoryStatus() { return MemoryStatus(); }
-bool QZPlatformBase::isSmallScreenOnWindows() { return false; }
-std::string QZPlatformBase::decomposeString(const std::string& text) { return text; }
-std::string QZPlatformBase::getGPSMetadata(const std::string&) { return std::string(); }
+MemoryStatus QZPlatformBase::getMemoryStatus() {
+    return MemoryStatus();
+}
+bool QZPlatformBase::isSmallScreenOnWindows() {
+    return false;
+}
+std::string QZPlatformBase::decomposeString(const std::string& text) {
+    return text;
+}
+std::string QZPlatformBase::getGPSMetadata(const std::string&) {
+    return std::string();
+}
 void QZPlatformBase::launchAppHiddenOnLogin(bool) {}
-bool QZPlatformBase::getLaunchAppHiddenOnLogin() { return false; }
-int QZPlatformBase::getBuildNumber() { return 7904; }
-std::string QZPlatformBase::getQuozelFolderName() { return "Quozel"; }
+bool QZPlatformBase::getLaunchAppHiddenOnLogin() {
+    return false;
+}
+int QZPlatformBase::getBuildNumber() {
+    return 7904;
+}
+std::string QZPlatformBase::getQuozelFolderName() {
+    return "Quozel";
+}
 void QZPlatformBase::_onEnabledSleepPrevention(bool) {}
-bool QZPlatformBase::isFileLocked(const QZFSPath&) { return false; }
+bool QZPlatformBase::isFileLocked(const QZFSPath&) {
+    return false;
+}
 void QZPlatformBase::callPhoneNumber(const std::string&) {}
-bool QZPlatformBase::canCallPhoneNumber() { return false; }
+bool QZPlatformBase::canCallPhoneNumber() {
+    return false;
+}
 bool QZPlatformBase::createTextMessage(const QZString&, const QZString&, const std::vector<QZFSPath>&, const char*) {
     return false;
 }
@@ -161,15 +225,21 @@ void QZPlatformBase::crash() {
 
 // === Digests ===
 
-void* QZPlatformBase::hashBegin() { return sha1Begin(); }
+void* QZPlatformBase::hashBegin() {
+    return sha1Begin();
+}
 
 bool QZPlatformBase::hashAddData(void* context, const void* data, unsigned length) {
     return sha1AddData(context, data, length);
 }
 
-bool QZPlatformBase::hashFinish(void* context, unsigned char* digest) { return sha1Finish(context, digest); }
+bool QZPlatformBase::hashFinish(void* context, unsigned char* digest) {
+    return sha1Finish(context, digest);
+}
 
-bool QZPlatformBase::computeSHA256(const void*, unsigned, unsigned char*) { return false; }
+bool QZPlatformBase::computeSHA256(const void*, unsigned, unsigned char*) {
+    return false;
+}
 
 bool QZPlatformBase::computeHash(const void* data, size_t length, unsigned char* digest) {
     void* context = sha1Begin();
@@ -211,8 +281,8 @@ bool QZPlatformBase::computeHashOfStream(QZFileStreamBase& stream, unsigned char
     return ok && finished;
 }
 
-std::unique_ptr<QZFileStreamBase> QZPlatformBase::openFileReaderStreamPtr(const QZFSPath& path, uint64_t offset,
-                                                                          bool, bool* emptyOut, bool, bool) {
+std::unique_ptr<QZFileStreamBase> QZPlatformBase::openFileReaderStreamPtr(const QZFSPath& path, uint64_t offset, bool,
+                                                                          bool* emptyOut, bool, bool) {
     if (path.empty())
         return nullptr;
     auto stream = std::make_unique<QZFileStream>();
@@ -246,7 +316,8 @@ _QZAsyncHandle* QZPlatformBase::addMainThreadSecondaryWorkItem(QZAsyncWorkItem* 
 }
 
 bool QZPlatformBase::cancelMainThreadWorkItem(_QZAsyncHandle* handle, bool alsoSecondary) {
-    if (QZAsyncWorkItemQueue* queue = mainQueue_.load(std::memory_order_acquire); queue && queue->cancelWorkItem(handle))
+    if (QZAsyncWorkItemQueue* queue = mainQueue_.load(std::memory_order_acquire);
+        queue && queue->cancelWorkItem(handle))
         return true;
     if (!alsoSecondary)
         return false;
@@ -315,7 +386,9 @@ QZPlatformBase::ThreadLocalData* QZPlatformBase::getTLS() {
     return t_record.get();
 }
 
-void QZPlatformBase::freeTLS() { t_record.reset(); }
+void QZPlatformBase::freeTLS() {
+    t_record.reset();
+}
 
 void QZPlatformBase::clearThreadLocals() {
     t_pseudoThreadId = 0;
@@ -323,7 +396,9 @@ void QZPlatformBase::clearThreadLocals() {
     freeTLS();
 }
 
-void QZPlatformBase::onThreadExited() { clearThreadLocals(); }
+void QZPlatformBase::onThreadExited() {
+    clearThreadLocals();
+}
 
 // === Command line ===
 
@@ -332,7 +407,9 @@ void QZPlatformBase::setCommandLineArgs(std::list<std::string>& args) {
     args.clear();
 }
 
-const std::list<std::string>& QZPlatformBase::getCommandLineArgs() { return commandLineArgs; }
+const std::list<std::string>& QZPlatformBase::getCommandLineArgs() {
+    return commandLineArgs;
+}
 
 bool QZPlatformBase::hasCommandLineArg(const std::string& word) const {
     return std::find(commandLineArgs.begin(), commandLineArgs.end(), word) != commandLineArgs.end();
@@ -411,13 +488,21 @@ int getPseudoThreadId() {
     return t_pseudoThreadId;
 }
 
-int getCurrentThreadId() { return t_pseudoThreadId; }
+int getCurrentThreadId() {
+    return t_pseudoThreadId;
+}
 
-void setThreadType(QZThreadType type) { t_threadType = type; }
+void setThreadType(QZThreadType type) {
+    t_threadType = type;
+}
 
-QZThreadType getThreadType() { return t_threadType; }
+QZThreadType getThreadType() {
+    return t_threadType;
+}
 
-void* currentThreadId() { return reinterpret_cast<void*>(::pthread_self()); }
+void* currentThreadId() {
+    return reinterpret_cast<void*>(::pthread_self());
+}
 
 } // namespace Platform
 

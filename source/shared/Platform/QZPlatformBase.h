@@ -89,7 +89,8 @@ public:
     virtual std::vector<std::pair<uint32_t, std::string>> getDisplays();
     // The bytes of the application resource `name` (released with freeBinaryFileFromResource) and their count.
     // Null with `size` 0 when there is no such resource. `callback` may be null.
-    virtual unsigned char* loadBinaryFileFromResource(const QZFSPath& name, unsigned long& size, CallBack* callback) = 0;
+    virtual unsigned char* loadBinaryFileFromResource(const QZFSPath& name, unsigned long& size,
+                                                      CallBack* callback) = 0;
     // Releases what loadBinaryFileFromResource or LoadBinaryFile returned; null is ignored.
     virtual void freeBinaryFileFromResource(unsigned char* bytes) = 0;
     // The full path of the file `name` of the application's resources; the resource folder itself for a null or

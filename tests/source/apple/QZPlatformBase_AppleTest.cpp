@@ -62,10 +62,20 @@ TEST_F(AppleBaseTest, GuidsAreCanonicalUpperCaseAndFresh) {
 
 TEST_F(AppleBaseTest, TextTransformsAndEscapes) {
     const std::string composed = "Caf\xc3\xa9", decomposed = "Cafe\xcc\x81";
-    EXPECT_EQ(platform.transformString("stra\xc3\x9f" "e", Platform::StringTransformType::Uppercase), "STRASSE");
-    EXPECT_EQ(platform.transformString("\xc3\x84" "BC", Platform::StringTransformType::Lowercase), "\xc3\xa4" "bc");
+    EXPECT_EQ(platform.transformString("stra\xc3\x9f"
+                                       "e",
+                                       Platform::StringTransformType::Uppercase),
+              "STRASSE");
+    EXPECT_EQ(platform.transformString("\xc3\x84"
+                                       "BC",
+                                       Platform::StringTransformType::Lowercase),
+              "\xc3\xa4"
+              "bc");
     EXPECT_EQ(platform.transformString("Ab", static_cast<Platform::StringTransformType>(2)), "Ab");
-    EXPECT_EQ(platform.normalizeAndLowerCase("\xef\xac\x81" "LE"), "file") << "ligature decomposed";
+    EXPECT_EQ(platform.normalizeAndLowerCase("\xef\xac\x81"
+                                             "LE"),
+              "file")
+        << "ligature decomposed";
     EXPECT_EQ(platform.normalizeAndLowerCase(""), "");
     EXPECT_EQ(platform.decomposeString(composed), decomposed);
 
@@ -175,8 +185,8 @@ TEST(QZPlatformBase_AppleAccessor, SecretKeysWithAndWithoutProfilePrefix) {
     struct Case {
         const char* key;
         bool secret;
-    } cases[] = {{"refreshToken", true},        {"pid_Work2_refreshToken", true}, {"pid__refreshToken", false},
-                 {"pid_W-2_refreshToken", false}, {"xrefreshToken", false},        {"pid_Work2_other", false},
+    } cases[] = {{"refreshToken", true},          {"pid_Work2_refreshToken", true}, {"pid__refreshToken", false},
+                 {"pid_W-2_refreshToken", false}, {"xrefreshToken", false},         {"pid_Work2_other", false},
                  {"refreshtoken", false}};
     for (const Case& c : cases)
         EXPECT_EQ(accessor.isSecretKey(c.key), c.secret) << c.key;
@@ -260,8 +270,8 @@ TEST_F(AppleBaseTest, AsynchronousCopiesReportProgressAndMapFailures) {
     const std::string content(3 << 20, 'z');
     write(at("src"), content);
     long long last = 0;
-    EXPECT_EQ(platform.copyFileAsyncInternal(pathAt("src"), pathAt("dst"), [&](long long n) { last = n; },
-                                             pplx::cancellation_token::none()),
+    EXPECT_EQ(platform.copyFileAsyncInternal(
+                  pathAt("src"), pathAt("dst"), [&](long long n) { last = n; }, pplx::cancellation_token::none()),
               Platform::FileOperationResult::Success);
     EXPECT_EQ(last, static_cast<long long>(content.size()));
     EXPECT_EQ(contentOf(at("dst")), content);
@@ -455,8 +465,7 @@ TEST_F(AppleBaseTest, ResourcesAndWholeFiles) {
     EXPECT_EQ(platform.getAppPackageFilePath("absent.xml"), "");
 
     size = 99;
-    EXPECT_EQ(platform.LoadBinaryFile(pathAt("manifest.xml"), size, reinterpret_cast<Platform::CallBack*>(1)),
-              nullptr);
+    EXPECT_EQ(platform.LoadBinaryFile(pathAt("manifest.xml"), size, reinterpret_cast<Platform::CallBack*>(1)), nullptr);
     EXPECT_EQ(size, 99u) << "no asynchronous loading: the size is left alone";
     bytes = platform.LoadBinaryFile(pathAt("missing"), size, nullptr);
     EXPECT_EQ(size, 0u);

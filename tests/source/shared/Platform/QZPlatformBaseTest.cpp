@@ -251,7 +251,6 @@ TEST(QZPlatformBase, ThreadLocalRecordsAreMadeOnFirstUseAndCountedUpTo255) {
     }).join();
 }
 
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -302,8 +301,8 @@ TEST_F(PlatformBaseTest, MainThreadItemsWithoutAQueueAreDestroyed) {
     for (bool secondary : {false, true}) {
         bool ran = false, destroyed = false;
         auto* item = new FlaggedItem(ran, destroyed);
-        Platform::_QZAsyncHandle* handle = secondary ? platform.addMainThreadSecondaryWorkItem(item, false)
-                                                     : platform.addMainThreadWorkItem(item);
+        Platform::_QZAsyncHandle* handle =
+            secondary ? platform.addMainThreadSecondaryWorkItem(item, false) : platform.addMainThreadWorkItem(item);
         EXPECT_EQ(handle, nullptr) << secondary;
         EXPECT_TRUE(destroyed) << secondary;
         EXPECT_FALSE(ran) << secondary;
