@@ -1,7 +1,7 @@
 // SHA-1 content hashes: QZHash over a buffer and over a file read in 256 KiB chunks, each against OpenSSL's EVP
 // interface on the same bytes.
 #include "QZHash.h"
-#include "QZPlatform_Linux.h"
+#include "QZBenchPlatform.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -19,11 +19,6 @@ namespace {
 
 constexpr size_t kSize = size_t(256) << 20;
 constexpr size_t kChunk = 256 * 1024;
-
-void registerPlatform() {
-    static Platform::QZPlatform_Linux platform;
-    Platform::set(&platform);
-}
 
 const std::vector<unsigned char>& data() {
     static const std::vector<unsigned char> bytes = [] {
@@ -62,7 +57,7 @@ const std::string& dataFilePath() {
 }
 
 void BM_QZHash_Buffer(benchmark::State& state) {
-    registerPlatform();
+    registerBenchPlatform();
     const auto& bytes = data();
     for (auto _ : state) {
         QZHash hash = QZHash::computedFrom(bytes.data(), bytes.size());
@@ -82,7 +77,7 @@ void BM_OpenSSL_Buffer(benchmark::State& state) {
 }
 
 void BM_QZHash_File(benchmark::State& state) {
-    registerPlatform();
+    registerBenchPlatform();
     QZFSPath path(dataFilePath());
     for (auto _ : state) {
         QZHash hash = QZHash::computedFromSimpleFile(path);

@@ -3,7 +3,7 @@
 // locked deque of std::function drained the same way.
 #include "QZAsyncWorkItemQueue.h"
 #include "QZFuncAsyncWorkItem.h"
-#include "QZPlatform_Linux.h"
+#include "QZBenchPlatform.h"
 #include "QZThread.h"
 
 #include <benchmark/benchmark.h>
@@ -18,13 +18,8 @@
 
 namespace {
 
-void registerPlatform() {
-    static Platform::QZPlatform_Linux platform;
-    Platform::set(&platform);
-}
-
 void BM_QZThreadRoundTrip(benchmark::State& state) {
-    registerPlatform();
+    registerBenchPlatform();
     QZThread thread(QZThreadType::Test, "Bench");
     thread.startThread();
     for (auto _ : state) {
@@ -53,7 +48,7 @@ void BM_AsioPoolRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_AsioPoolRoundTrip);
 
 void BM_QZAsyncWorkItemQueueDrain(benchmark::State& state) {
-    registerPlatform();
+    registerBenchPlatform();
     QZAsyncWorkItemQueue queue;
     long counter = 0;
     for (auto _ : state) {

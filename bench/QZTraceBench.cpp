@@ -3,7 +3,8 @@
 // Both sides read the system clock once per record. Files go to a temporary folder removed at exit.
 #include "QZInstrumentationInstrumenter.h"
 #include "QZInstrumentation_base.h"
-#include "QZPlatform_Linux.h"
+#include "QZBenchPlatform.h"
+#include "QZPlatform_OSX.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,12 +24,11 @@ public:
         if (!::mkdtemp(pattern.data()))
             std::abort();
         folder_ = pattern;
-        platform_.setLogDirectory(QZFSPath(folder_));
-        Platform::set(&platform_);
+        registerBenchPlatform();
+        static_cast<Platform::QZPlatform_OSX*>(Platform::get())->setLogDirectory(QZFSPath(folder_));
     }
     ~TraceSetup() {
         QZInstrumentation_base::DisableEtm();
-        Platform::set(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -36,7 +36,6 @@ public:
 
 private:
     std::string folder_;
-    Platform::QZPlatform_Linux platform_;
 };
 
 TraceSetup& setup() {

@@ -18,3 +18,7 @@ bool QZAppServiceCallbacks::isTestMode() {
 }
 
 void QZAppServiceCallbacks::logAllStartupTables() {}
+
+bool QZAppServiceCallbacks::isSafeModeOn() {
+    return false;
+}

@@ -31,4 +31,6 @@ public:
     virtual bool isTestMode();
     // Has the open catalog write its start-up tables into the trace. The base has no catalog: nothing.
     virtual void logAllStartupTables();
+    // Whether the application runs in safe mode. The base: false.
+    virtual bool isSafeModeOn();
 };

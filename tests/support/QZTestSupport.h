@@ -3,6 +3,7 @@
 
 #include "QZTextNotificationListeners.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,19 @@ public:
 
 private:
     std::string path_;
+};
+
+// Sets (or, with null, removes) an environment variable while it lives, then puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(std::string name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> saved_;
 };
 
 // Collects the text lines raised while it lives: it stands for a visible console with every text level

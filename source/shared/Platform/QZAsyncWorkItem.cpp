@@ -3,5 +3,8 @@
 
 #include "QZPlatformBase.h"
 
+#include <cstdint>
+
 QZAsyncWorkItem::QZAsyncWorkItem(const SourceLocation& source)
-    : QZWorkItem(source), handle_(Platform::QZPlatformBase::getNextAsyncHandle()) {}
+    : QZWorkItem(source),
+      handle_(reinterpret_cast<Platform::_QZAsyncHandle*>(uintptr_t(Platform::get()->getNextAsyncHandle()))) {}

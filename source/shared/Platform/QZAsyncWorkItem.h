@@ -14,7 +14,7 @@ struct _QZAsyncHandle;
 
 class QZAsyncWorkItem : public QZWorkItem {
 public:
-    // Takes a fresh handle.
+    // Takes a fresh handle from the platform service, which must be registered.
     explicit QZAsyncWorkItem(const SourceLocation& source);
 
     // Whether the item was cancelled; false unless a subclass says otherwise.

@@ -1,17 +1,26 @@
-// Platform-neutral half of the platform service: registration, hashing, bug checks, readable sizes.
+// Platform-neutral half of the platform service: lifecycle, main-thread queues, UI worker, thread identity,
+// sleep requests, bug checks, command-line facts, hashing and readable sizes.
 #include "QZPlatformBase.h"
 
+#include "QZAppServiceCallbacks.h"
 #include "QZAsyncWorkItemQueue.h"
+#include "QZEnvironment.h"
 #include "QZFileStream.h"
+#include "QZInstrumentationAppError.h"
 #include "QZInstrumentationPlatform.h"
 #include "QZInstrumentationLog.h"
 #include "QZInstrumentation_base.h"
 #include "QZPreferences.h"
+#include "QZServiceClassOf.h"
+#include "QZString.h"
+#include "QZStringUtilSplit.h"
 #include "QZThread.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <new>
 #include <pthread.h>
 
@@ -20,6 +29,9 @@ namespace Platform {
 namespace {
 std::atomic<QZPlatformBase*> g_platform{nullptr};
 
+// Origin of getUptime: taken while the program's static data is set up.
+const std::chrono::system_clock::time_point g_startTime = std::chrono::system_clock::now();
+
 // Thread identity: the declared kind and the pseudo id of each thread, and the next number per kind.
 constexpr int kUnassignedType = static_cast<int>(QZThreadType::Unassigned);
 thread_local QZThreadType t_threadType = QZThreadType::Unassigned;
@@ -27,29 +39,207 @@ thread_local int t_pseudoThreadId = 0; // 0: none assigned yet
 std::recursive_mutex g_threadIdMutex;  // guards g_maxThreadId
 int32_t g_maxThreadId[kUnassignedType + 1] = {};
 
-// Thread-local records and how many were handed out (saturating at 255).
+// The calling thread's record.
 thread_local std::unique_ptr<QZPlatformBase::ThreadLocalData> t_record;
-std::atomic<uint8_t> g_tlsIndexCounter{0};
 
-std::atomic<uint32_t> g_asyncHandleCounter{0};
+// An item that a thread's run hands on must be forgotten by that thread first.
+void detachFromOwner(QZAsyncWorkItem* item) {
+    if (QZThread* owner = item->getOwnerThread()) {
+        item->setOwnerThread(nullptr);
+        owner->clearWorkItem(item);
+    }
+}
+
+_QZAsyncHandle* postTo(QZAsyncWorkItemQueue* queue, QZAsyncWorkItem* item, bool nextTick) {
+    if (!queue) {
+        delete item;
+        return nullptr;
+    }
+    detachFromOwner(item);
+    return queue->addWorkItem(item, nextTick);
+}
+
+bool isSafeModeOn() {
+    return QZEnvironment::getAppService()->isSafeModeOn();
+}
 } // namespace
 
-QZPlatformBase* get() { return g_platform.load(std::memory_order_acquire); }
+QZPlatformBase* get() {
+    return g_platform.load(std::memory_order_acquire);
+}
 
-void set(QZPlatformBase* platform) { g_platform.store(platform, std::memory_order_release); }
+QZPlatformBase::QZPlatformBase() {
+    tlsIndexCounter.exchange(0);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    deletionWhitelistNames = {"thumbs.db",   "picasa.ini",  "ds_store",    ".ds_store", "._.ds_store",
+                              "folder.json", "desktop.ini", ".picasa.ini", "album.ofa"};
+    deletionWhitelistEndings = {".quozelbak", ".xmp"};
+}
 
-QZPlatformBase::QZPlatformBase() = default;
+QZPlatformBase::~QZPlatformBase() {
+    QZPlatformBase* self = this;
+    g_platform.compare_exchange_strong(self, nullptr);
+    shutdownUIWorkerThread();
+    freeTLS();
+}
 
-QZPlatformBase::~QZPlatformBase() = default;
+// === Lifecycle ===
 
-void QZPlatformBase::bugcheck(const char* file, int line, const char* message) {
-    char text[1024];
-    std::snprintf(text, sizeof text, "BugCheck: %s (%s:%d)", message ? message : "", file ? file : "", line);
-    QZInstrumentation::Log::Error(text);
+QZServiceStartResult QZPlatformBase::aboutToBeStarted(const Params& params) {
+    if (params.identifier.serviceClass == QZServiceClassOf<QZPlatformBase>::value)
+        g_platform.store(this, std::memory_order_release);
+    return 0;
+}
+
+QZServiceStartResult QZPlatformBase::stop(const Params&) {
+    shutdownUIWorkerThread();
+    return 0;
+}
+
+bool QZPlatformBase::init() {
     if (QZPreferences::Container* preferences = prefs()) {
-        preferences->uploadCatalogWithCrashReport.set(true);
-        preferences->crashReportDescription.set(message ? message : "");
+        const std::string whitelist = preferences->fileDeletionWhitelist.get();
+        if (!whitelist.empty()) {
+            for (std::string& piece : QZStringUtil::split(whitelist, ',')) {
+                const bool isEnding = !piece.empty() && piece.front() == '.';
+                (isEnding ? deletionWhitelistEndings : deletionWhitelistNames).insert(std::move(piece));
+            }
+        }
     }
+    startUIWorkerThread();
+    return true;
+}
+
+// === Base defaults ===
+
+bool QZPlatformBase::setDesktopPhoto(unsigned, const char*) {
+    return false;
+}
+unsigned QZPlatformBase::getDisplayCount() {
+    return 0;
+}
+std::vector<std::pair<uint32_t, std::string>> QZPlatformBase::getDisplays() {
+    return {};
+}
+void QZPlatformBase::openAppPage() {}
+void QZPlatformBase::setProcessAcceleratorKey(bool) {}
+bool QZPlatformBase::getIsHidden(const QZFSPath&) {
+    return false;
+}
+QZString QZPlatformBase::getDisplayNameForPath(const QZFSPath&) {
+    return QZString();
+}
+bool QZPlatformBase::excludeDirectoryFromSearch(const QZFSPath&) {
+    return true;
+}
+bool QZPlatformBase::setBackupState(const QZFSPath&, BackupState) {
+    return false;
+}
+BackupState QZPlatformBase::getBackupState(const QZFSPath&) {
+    return BackupState::None;
+}
+bool QZPlatformBase::isIPad() {
+    return false;
+}
+bool QZPlatformBase::isIPhone() {
+    return false;
+}
+bool QZPlatformBase::addFileToSavedImages(const QZFSPath&, const std::string&) {
+    return false;
+}
+bool QZPlatformBase::addFilesToCameraRoll(const QZFSPath&, const QZFSPath&, const std::string&) {
+    return false;
+}
+void QZPlatformBase::onFactoryReset() {}
+void QZPlatformBase::pumpForMS(unsigned milliseconds) {
+    sleep(static_cast<int>(milliseconds));
+}
+QZFSPath QZPlatformBase::getExternalStorageDirectory() {
+    return QZFSPath();
+}
+QZFSPath QZPlatformBase::getDevicePicturesDirectory() {
+    return QZFSPath();
+}
+bool QZPlatformBase::isExternalStorageAvailable() {
+    return false;
+}
+std::list<QZFSPath> QZPlatformBase::getExternalFilesDirs(const std::string&) {
+    return {};
+}
+bool QZPlatformBase::treatAsReadOnlyFolder(const QZFSPath&) {
+    return false;
+}
+bool QZPlatformBase::markPathAsHidden(const QZFSPath&, bool) {
+    return false;
+}
+std::string QZPlatformBase::getSetupOrigin() {
+    return std::string();
+}
+bool QZPlatformBase::hasPlatformSpecificUpdates(QZString&, QZString&, std::string&) {
+    return false;
+}
+pplx::task<bool> QZPlatformBase::runPlatformSpecificUpdates() {
+    return pplx::task_from_result(true);
+}
+bool QZPlatformBase::getPowerStatus(bool& onBattery) {
+    onBattery = false;
+    return false;
+}
+MemoryStatus QZPlatformBase::getMemoryStatus() {
+    return MemoryStatus();
+}
+bool QZPlatformBase::isSmallScreenOnWindows() {
+    return false;
+}
+std::string QZPlatformBase::decomposeString(const std::string& text) {
+    return text;
+}
+std::string QZPlatformBase::getGPSMetadata(const std::string&) {
+    return std::string();
+}
+void QZPlatformBase::launchAppHiddenOnLogin(bool) {}
+bool QZPlatformBase::getLaunchAppHiddenOnLogin() {
+    return false;
+}
+int QZPlatformBase::getBuildNumber() {
+    return 7904;
+}
+std::string QZPlatformBase::getQuozelFolderName() {
+    return "Quozel";
+}
+void QZPlatformBase::_onEnabledSleepPrevention(bool) {}
+bool QZPlatformBase::isFileLocked(const QZFSPath&) {
+    return false;
+}
+void QZPlatformBase::callPhoneNumber(const std::string&) {}
+bool QZPlatformBase::canCallPhoneNumber() {
+    return false;
+}
+bool QZPlatformBase::createTextMessage(const QZString&, const QZString&, const std::vector<QZFSPath>&, const char*) {
+    return false;
+}
+void QZPlatformBase::setCurrentThreadLowPriority() {}
+
+void QZPlatformBase::crash() {
+    __builtin_trap();
+}
+
+// === Digests ===
+
+void* QZPlatformBase::hashBegin() {
+    return sha1Begin();
+}
+
+bool QZPlatformBase::hashAddData(void* context, const void* data, unsigned length) {
+    return sha1AddData(context, data, length);
+}
+
+bool QZPlatformBase::hashFinish(void* context, unsigned char* digest) {
+    return sha1Finish(context, digest);
+}
+
+bool QZPlatformBase::computeSHA256(const void*, unsigned, unsigned char*) {
+    return false;
 }
 
 bool QZPlatformBase::computeHash(const void* data, size_t length, unsigned char* digest) {
@@ -92,9 +282,8 @@ bool QZPlatformBase::computeHashOfStream(QZFileStreamBase& stream, unsigned char
     return ok && finished;
 }
 
-std::unique_ptr<QZFileStreamBase> QZPlatformBase::openFileReaderStreamPtr(const QZFSPath& path, uint64_t offset,
-                                                                          bool shareFlag, bool* emptyOut,
-                                                                          bool readWhole, bool lockFlag) {
+std::unique_ptr<QZFileStreamBase> QZPlatformBase::openFileReaderStreamPtr(const QZFSPath& path, uint64_t offset, bool,
+                                                                          bool* emptyOut, bool, bool) {
     if (path.empty())
         return nullptr;
     auto stream = std::make_unique<QZFileStream>();
@@ -108,23 +297,36 @@ std::unique_ptr<QZFileStreamBase> QZPlatformBase::openFileReaderStreamPtr(const 
     return stream;
 }
 
+// === Main-thread work items ===
+
+void QZPlatformBase::setMainThreadQueue(QZAsyncWorkItemQueue* queue) {
+    registerMainThreadId(getCurrentThreadId());
+    mainQueue_.store(queue, std::memory_order_release);
+}
+
 void QZPlatformBase::setMainThreadSecondaryQueue(QZAsyncWorkItemQueue* queue) {
     secondaryMainQueue_.store(queue, std::memory_order_release);
 }
 
-void QZPlatformBase::addMainThreadSecondaryWorkItem(QZAsyncWorkItem* item, bool nextTick) {
-    QZAsyncWorkItemQueue* queue = secondaryMainQueue_.load(std::memory_order_acquire);
-    if (!queue) {
-        delete item;
-        return;
-    }
-    // An item that hands itself on from a thread's run: that thread must forget it first.
-    if (QZThread* owner = item->getOwnerThread()) {
-        item->setOwnerThread(nullptr);
-        owner->clearWorkItem(item);
-    }
-    queue->addWorkItem(item, nextTick);
+_QZAsyncHandle* QZPlatformBase::addMainThreadWorkItem(QZAsyncWorkItem* item) {
+    return postTo(mainQueue_.load(std::memory_order_acquire), item, false);
 }
+
+_QZAsyncHandle* QZPlatformBase::addMainThreadSecondaryWorkItem(QZAsyncWorkItem* item, bool nextTick) {
+    return postTo(secondaryMainQueue_.load(std::memory_order_acquire), item, nextTick);
+}
+
+bool QZPlatformBase::cancelMainThreadWorkItem(_QZAsyncHandle* handle, bool alsoSecondary) {
+    if (QZAsyncWorkItemQueue* queue = mainQueue_.load(std::memory_order_acquire);
+        queue && queue->cancelWorkItem(handle))
+        return true;
+    if (!alsoSecondary)
+        return false;
+    QZAsyncWorkItemQueue* secondary = secondaryMainQueue_.load(std::memory_order_acquire);
+    return secondary && secondary->cancelWorkItem(handle);
+}
+
+// === UI worker thread ===
 
 void QZPlatformBase::startUIWorkerThread() {
     std::lock_guard lock(uiWorkerMutex_);
@@ -149,21 +351,35 @@ QZThread* QZPlatformBase::getUIWorkerThread() {
     return uiWorkerThread_.get();
 }
 
+bool QZPlatformBase::cancelUIWorkerItem(_QZAsyncHandle* handle) {
+    {
+        std::lock_guard lock(uiWorkerMutex_);
+        if (uiWorkerThread_ && uiWorkerThread_->cancelWorkItem(handle))
+            return true;
+    }
+    QZAsyncWorkItemQueue* queue = mainQueue_.load(std::memory_order_acquire);
+    return queue && queue->cancelWorkItem(handle);
+}
+
 void QZPlatformBase::registerMainThreadId(void* thread) {
     mainThreadId_.store(thread, std::memory_order_release);
+    if (thread && thread == getCurrentThreadId()) {
+        setThreadType(QZThreadType::Main);
+        setCurrentThreadName("Main Thread");
+    }
 }
+
+// === Threads ===
 
 void QZPlatformBase::setCurrentThreadName(const std::string& name) {
     getTLS()->threadName = name;
     QZInstrumentation::Platform::setThreadName(static_cast<int>(QZInstrumentation_base::GetEtmThreadId()), name);
 }
 
-void QZPlatformBase::setCurrentThreadLowPriority() {}
-
 QZPlatformBase::ThreadLocalData* QZPlatformBase::getTLS() {
     if (!t_record) {
-        uint8_t count = g_tlsIndexCounter.load();
-        while (count != 255 && !g_tlsIndexCounter.compare_exchange_weak(count, uint8_t(count + 1))) {
+        uint8_t count = tlsIndexCounter.load();
+        while (count != 255 && !tlsIndexCounter.compare_exchange_weak(count, uint8_t(count + 1))) {
         }
         t_record = std::make_unique<ThreadLocalData>();
         t_record->index = count == 255 ? 255 : uint8_t(count + 1);
@@ -171,7 +387,9 @@ QZPlatformBase::ThreadLocalData* QZPlatformBase::getTLS() {
     return t_record.get();
 }
 
-void QZPlatformBase::freeTLS() { t_record.reset(); }
+void QZPlatformBase::freeTLS() {
+    t_record.reset();
+}
 
 void QZPlatformBase::clearThreadLocals() {
     t_pseudoThreadId = 0;
@@ -179,14 +397,78 @@ void QZPlatformBase::clearThreadLocals() {
     freeTLS();
 }
 
-void QZPlatformBase::onThreadExited() { clearThreadLocals(); }
-
-_QZAsyncHandle* QZPlatformBase::getNextAsyncHandle() {
-    uint32_t value = g_asyncHandleCounter.fetch_add(1) + 1;
-    if (value == 0)
-        value = g_asyncHandleCounter.fetch_add(1) + 1;
-    return reinterpret_cast<_QZAsyncHandle*>(static_cast<uintptr_t>(value));
+void QZPlatformBase::onThreadExited() {
+    clearThreadLocals();
 }
+
+// === Command line ===
+
+void QZPlatformBase::setCommandLineArgs(std::list<std::string>& args) {
+    commandLineArgs = std::move(args);
+    args.clear();
+}
+
+const std::list<std::string>& QZPlatformBase::getCommandLineArgs() {
+    return commandLineArgs;
+}
+
+bool QZPlatformBase::hasCommandLineArg(const std::string& word) const {
+    return std::find(commandLineArgs.begin(), commandLineArgs.end(), word) != commandLineArgs.end();
+}
+
+std::chrono::nanoseconds QZPlatformBase::getUptime() {
+    auto elapsed = std::chrono::system_clock::now() - g_startTime;
+    return std::chrono::duration_cast<std::chrono::microseconds>(elapsed);
+}
+
+double QZPlatformBase::currentTime() {
+    auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
+    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count();
+    return static_cast<double>(micros) / 1000.0;
+}
+
+// === Sleep requests ===
+
+void QZPlatformBase::preventSleep(const char* reason) {
+    QZInstrumentation::Platform::preventSleep(std::string_view(reason ? reason : ""));
+    _preventSleep(reason);
+}
+
+void QZPlatformBase::restoreSleep(const char* reason) {
+    QZInstrumentation::Platform::restoreSleep(std::string_view(reason ? reason : ""));
+    _restoreSleep(reason);
+}
+
+// === Bug checks ===
+
+void QZPlatformBase::bugcheck(const char* file, int line, const std::string& message) {
+    if (!file)
+        file = "";
+    QZInstrumentation::AppError::BugCheck(message, std::string_view(file), line, "");
+    // Until the trace file is written, the bug check also shows as an error line.
+    QZInstrumentation::Log::Error("BugCheck: " + message + " (" + file + ":" + std::to_string(line) + ")");
+    if (isSafeModeOn())
+        return;
+    QZInstrumentation_base::DisableEtm();
+    if (QZPreferences::Container* preferences = prefs()) {
+        preferences->uploadCatalogWithCrashReport.set(true);
+        preferences->crashReportDescription.set(message);
+    }
+}
+
+void QZPlatformBase::bugcheck(const char* file, int line, const char* otherFile, int otherLine,
+                              const std::string& message) {
+    if (isSafeModeOn())
+        return;
+    QZInstrumentation::AppError::BugCheck2(message, std::string_view(file ? file : ""), line,
+                                           std::string_view(otherFile ? otherFile : ""), otherLine, "");
+    QZInstrumentation_base::DisableEtm();
+    if (QZPreferences::Container* preferences = prefs())
+        preferences->crashReportDescription.set(message);
+    crash();
+}
+
+// === Thread identity ===
 
 int getPseudoThreadId() {
     if (t_pseudoThreadId != 0)
@@ -207,11 +489,21 @@ int getPseudoThreadId() {
     return t_pseudoThreadId;
 }
 
-void setThreadType(QZThreadType type) { t_threadType = type; }
+int getCurrentThreadId() {
+    return t_pseudoThreadId;
+}
 
-QZThreadType getThreadType() { return t_threadType; }
+void setThreadType(QZThreadType type) {
+    t_threadType = type;
+}
 
-void* currentThreadId() { return reinterpret_cast<void*>(::pthread_self()); }
+QZThreadType getThreadType() {
+    return t_threadType;
+}
+
+void* currentThreadId() {
+    return reinterpret_cast<void*>(::pthread_self());
+}
 
 } // namespace Platform
 

@@ -1,22 +1,35 @@
 // The platform service: one object per process through which all operating-system work goes.
-// The base does the platform-neutral half of each job; a platform layer supplies the rest.
+// The base does the platform-neutral half of each job; a platform layer supplies the rest. It is the service of
+// class 1 ("QZPlatform") of the service control manager, reached through Platform::get().
 #pragma once
 
+#include "BackupState.h"
+#include "FileOperationResult.h"
 #include "QZFSPath.h"
 #include "QZFileInfo.h"
 #include "QZFileStreamBase.h"
+#include "QZServiceControl.h"
 #include "QZThreadType.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QZAsyncWorkItem;
 class QZAsyncWorkItemQueue;
+class QZCredentialStore;
+class QZDateTime;
+class QZHash;
+class QZString;
 class QZThread;
 
 namespace QZPreferences {
@@ -25,7 +38,6 @@ class Container;
 namespace Json {
 class Value;
 }
-class QZString;
 
 namespace Platform {
 
@@ -34,17 +46,316 @@ struct _QZAsyncHandle;
 
 enum class StringTransformType { Uppercase = 0, Lowercase = 1 };
 
-class QZPlatformBase {
+// The version of the running operating system; parts the system does not give are 0.
+struct OSVersionInfo {
+    int32_t major = 0;
+    int32_t minor = 0;
+    int32_t patch = 0;
+};
+
+// Memory figures in MiB: free memory, memory in use or reclaimable by the system, and this process's resident size.
+struct MemoryStatus {
+    uint32_t freeMB = 0;
+    uint32_t totalMB = 0;
+    uint32_t residentMB = 0;
+};
+
+class QZPlatformBase : public QZServiceControl {
 public:
+    // Sets the defaults: seeds the C library's random generator with the time, fills the built-in names of the
+    // deletion whitelist.
     QZPlatformBase();
-    // A platform layer calls shutdownUIWorkerThread() in its own destructor, before its half is gone.
-    virtual ~QZPlatformBase();
+    // Shuts the UI worker thread down (a platform layer calls shutdownUIWorkerThread in its own destructor, before
+    // its half is gone) and frees the calling thread's record.
+    ~QZPlatformBase() override;
     QZPlatformBase(const QZPlatformBase&) = delete;
     QZPlatformBase& operator=(const QZPlatformBase&) = delete;
 
-    // Records an internal inconsistency found at `file`:`line`. Never throws, never ends the program.
-    virtual void bugcheck(const char* file, int line, const char* message);
+    // === Lifecycle ===
+    // Makes this object the one Platform::get() answers when it starts as service class 1. Answers 0.
+    QZServiceStartResult aboutToBeStarted(const Params& params) override;
+    // Stops the UI worker thread. Answers 0.
+    QZServiceStartResult stop(const Params& params) override;
+    // Called once by the entry point after the command line was read: adds the pieces of the preference
+    // "fileDeletionWhitelist" (split at ",", kept as they are; a piece beginning with "." is a name ending) to the
+    // deletion whitelist and starts the UI worker thread. True.
+    virtual bool init();
 
+    // === Displays and resources ===
+    // Sets the desktop picture of a display; false when the platform cannot.
+    virtual bool setDesktopPhoto(unsigned display, const char* path);
+    virtual unsigned getDisplayCount();
+    // Identifier and label of every display; empty when the platform has none to tell.
+    virtual std::vector<std::pair<uint32_t, std::string>> getDisplays();
+    // The bytes of the application resource `name` (released with freeBinaryFileFromResource) and their count.
+    // Null with `size` 0 when there is no such resource. `callback` may be null.
+    virtual unsigned char* loadBinaryFileFromResource(const QZFSPath& name, unsigned long& size,
+                                                      CallBack* callback) = 0;
+    // Releases what loadBinaryFileFromResource or LoadBinaryFile returned; null is ignored.
+    virtual void freeBinaryFileFromResource(unsigned char* bytes) = 0;
+    // The full path of the file `name` of the application's resources; the resource folder itself for a null or
+    // empty name; empty when there is no such file.
+    virtual std::string getAppPackageFilePath(const char* name) = 0;
+    // The platform's kind number.
+    virtual int platformType() = 0;
+    virtual void openAppPage();
+    virtual void setProcessAcceleratorKey(bool enabled);
+    // The whole file as a new array (release with freeBinaryFileFromResource) and its size; an unreadable file
+    // gives an empty array and size 0. A platform without asynchronous loading answers null when `callback` is set.
+    virtual unsigned char* LoadBinaryFile(const QZFSPath& path, unsigned long& size, CallBack* callback) = 0;
+
+    // === Main-thread work items (any thread) ===
+    // Queues `item` on the primary main-thread queue, which owns it from then on, and answers its handle (null when
+    // the queue refuses it). Without a queue the item is destroyed unrun and the answer is null. An item still
+    // attached to a thread is detached from it first.
+    virtual _QZAsyncHandle* addMainThreadWorkItem(QZAsyncWorkItem* item);
+    // The same on the secondary queue; `nextTick` holds the item back for the queue's next pass.
+    virtual _QZAsyncHandle* addMainThreadSecondaryWorkItem(QZAsyncWorkItem* item, bool nextTick);
+    // Cancels the queued item with `handle` on the primary queue, or, only with `alsoSecondary`, on the secondary
+    // queue. True when one of them held it.
+    virtual bool cancelMainThreadWorkItem(_QZAsyncHandle* handle, bool alsoSecondary);
+
+    // === Files, threads and facts ===
+    // Writes the bytes as a new file at `path`, replacing one that is there; false when it cannot.
+    virtual bool saveData(const QZFSPath& path, char* bytes, unsigned long count) = 0;
+    // Suspends the calling thread.
+    virtual void sleep(int milliseconds) = 0;
+    // The program's version and build texts; empty when unknown.
+    virtual std::string versionNumber() = 0;
+    virtual std::string buildNumber() = 0;
+    virtual OSVersionInfo osVersionInfo() = 0;
+    // Ends the process at once with a trap, so that a crash reporter records it.
+    [[noreturn]] virtual void crash();
+    // The IPv4 broadcast addresses of the machine's interfaces (network byte order); {255.255.255.255} when none.
+    virtual std::set<uint32_t> getBroadcastAddrs() = 0;
+
+    // Incremental SHA-1 through sha1Begin, sha1AddData and sha1Finish.
+    void* hashBegin();
+    bool hashAddData(void* context, const void* data, unsigned length);
+    bool hashFinish(void* context, unsigned char* digest);
+    // One-pass SHA-256 into 32 bytes; the base has none and answers false.
+    virtual bool computeSHA256(const void* data, unsigned length, unsigned char* digest);
+    // One-pass SHA-512 into 64 bytes.
+    virtual bool computeSHA512(const void* data, unsigned length, unsigned char* digest) = 0;
+    // Total size and free space in bytes of the volume that holds `folder`; false when it cannot be read (the
+    // outputs are then untouched).
+    virtual bool calculateDiskSpaceAtDirectory(const QZFSPath& folder, unsigned long long& total,
+                                               unsigned long long& available) = 0;
+    // A new GUID in its canonical 36-character upper-case text. Throws Platform::QZException when none can be made.
+    virtual std::string generateGUID() = 0;
+    // A file name from another device made storable here, cut so that the extension still fits.
+    virtual std::string escapeForeignFileName(const std::string& name, const std::string& extension) = 0;
+    virtual std::string escapeForeignFileName(const std::string& name) = 0;
+
+    // === Main-thread queues ===
+    // Registers the calling thread as the main thread, then installs the primary queue (not owned; it must outlive
+    // its installation). Null removes it.
+    virtual void setMainThreadQueue(QZAsyncWorkItemQueue* queue);
+    // Installs the secondary main-thread queue (not owned). Null removes it.
+    virtual void setMainThreadSecondaryQueue(QZAsyncWorkItemQueue* queue);
+    // A process-wide counter for work-item handles; never 0. Any thread.
+    virtual unsigned getNextAsyncHandle() = 0;
+
+    // === File streams ===
+    // Opens `path` for reading at `offset`; null when the path is empty or the file cannot be opened. An empty file
+    // gives null and sets `*emptyOut` (may be null). `shareFlag`, `readWhole` and `lockFlag` are accepted for the
+    // callers' sake; path locks and in-memory reading of small files are not done yet.
+    std::unique_ptr<QZFileStreamBase> openFileReaderStreamPtr(const QZFSPath& path, uint64_t offset, bool shareFlag,
+                                                              bool* emptyOut, bool readWhole, bool lockFlag);
+
+    // === Folder listing and names ===
+    // Appends the entries of `folder` to `files`, at most `maxCount` of them (0: no limit), leaving out names that
+    // begin with "." when `skipDotNames` is set, and stopping once `*cancel` (when given) is set. Folders that are
+    // bundles are left out.
+    virtual void getFilesInDir(const QZFSPath& folder, std::list<QZFileInfo>& files, unsigned maxCount,
+                               bool skipDotNames, const volatile bool* cancel) = 0;
+    // The same; `skipBundles` chooses whether bundle folders are left out.
+    virtual void getFilesInDir(const QZFSPath& folder, std::list<QZFileInfo>& files, unsigned maxCount,
+                               bool skipDotNames, bool skipBundles, const volatile bool* cancel) = 0;
+    // The platform photo library's entries; nothing where there is none.
+    virtual void getFileNamesInCameraRoll(std::list<QZFileInfo>& files) = 0;
+    virtual bool getIsHidden(const QZFSPath& path);
+    virtual QZString getDisplayNameForPath(const QZFSPath& path);
+    virtual bool excludeDirectoryFromSearch(const QZFSPath& folder);
+    // Marks the item as included in or excluded from system backups; false where the platform has no such mark.
+    virtual bool setBackupState(const QZFSPath& path, BackupState state);
+    virtual BackupState getBackupState(const QZFSPath& path);
+    virtual bool isIPad();
+    virtual bool isIPhone();
+    virtual bool addFileToSavedImages(const QZFSPath& path, const std::string& album);
+    virtual bool addFilesToCameraRoll(const QZFSPath& path, const QZFSPath& other, const std::string& album);
+    virtual void onFactoryReset();
+
+    // === Threads ===
+    // Names the calling thread: keeps the full name in its record and writes setThreadName. A platform also
+    // gives the name to the operating system, shortened where the system limits it.
+    virtual void setCurrentThreadName(const std::string& name);
+    // The operating system's identity of the calling thread; the identity of every path lock.
+    virtual void* getCurrentThreadId() = 0;
+    // The number as text in the platform's number form (with digit grouping).
+    virtual std::string stringFromNumber(unsigned long long number) = 0;
+
+    // === Command line ===
+    // Takes the words over (the list is left empty).
+    virtual void setCommandLineArgs(std::list<std::string>& args);
+    virtual const std::list<std::string>& getCommandLineArgs();
+
+    // A JSON object describing the device: system, processors, memory, model and disk.
+    virtual Json::Value getDeviceDescription() = 0;
+    // Serves the calling thread's events for that long; the base only sleeps.
+    virtual void pumpForMS(unsigned milliseconds);
+
+    // === Well-known folders ===
+    virtual QZFSPath getBestDefaultImportDirectory() = 0;
+    virtual QZFSPath getDesktopDirectory() = 0;
+    virtual QZFSPath getUserHomeDirectory() = 0;
+    virtual QZFSPath getUserMyPicturesDirectory() = 0;
+    virtual QZFSPath getUserMyVideosDirectory() = 0;
+    // The folder holding the message catalogues.
+    virtual QZFSPath getLocaleDirectory() = 0;
+    virtual QZFSPath getUserDownloadsDirectory() = 0;
+    virtual QZFSPath getUserDocumentDirectory() = 0;
+    virtual QZFSPath getTestDataDirectory() = 0;
+    virtual QZFSPath getExternalStorageDirectory();
+    virtual QZFSPath getDevicePicturesDirectory();
+    virtual bool isExternalStorageAvailable();
+    virtual std::list<QZFSPath> getExternalFilesDirs(const std::string& type);
+    virtual bool treatAsReadOnlyFolder(const QZFSPath& folder);
+    // Creates the folder and its missing parents; true when it exists at the end.
+    virtual bool ensureDirectoryExists(const QZFSPath& folder) = 0;
+    virtual bool markPathAsHidden(const QZFSPath& path, bool hidden);
+    // Text left by the installer about where the program came from; empty when there is none.
+    virtual std::string getSetupOrigin();
+    virtual bool hasPlatformSpecificUpdates(QZString& title, QZString& text, std::string& url);
+    virtual pplx::task<bool> runPlatformSpecificUpdates();
+
+    // === Preferences and secrets ===
+    // The process's preference table.
+    virtual QZPreferences::Container* prefs() = 0;
+    // The protected store of the secrets among the preferences.
+    virtual QZCredentialStore* credentialStore() = 0;
+
+    // === Machine facts ===
+    // Whether the machine runs on battery (`onBattery`); false when the platform cannot tell.
+    virtual bool getPowerStatus(bool& onBattery);
+    // The device type of this kind of machine (as exchanged with other devices).
+    virtual int getMachineType() = 0;
+    // The machine's name as a plain display string.
+    virtual QZString getMachineName() = 0;
+    // A stable identifier of this machine; the same machine always gives the same hash.
+    virtual QZHash getMachineUniqueIdentifier() = 0;
+    // Logical processors online, at least 1.
+    virtual unsigned getProcessorCount() = 0;
+    // Installed memory in MiB.
+    virtual double getMachineMemoryMB() = 0;
+    virtual MemoryStatus getMemoryStatus();
+    virtual bool isSmallScreenOnWindows();
+
+    // === Strings ===
+    // Compatibility decomposition (NFKD), then lower case. An empty text comes back unchanged.
+    virtual std::string normalizeAndLowerCase(const std::string& text) = 0;
+    // The canonical decomposition (NFD) of the text; the base answers it unchanged.
+    virtual std::string decomposeString(const std::string& text);
+    // Full Unicode case mapping, independent of any locale; other kinds return the text unchanged.
+    virtual std::string transformString(const std::string& text, StringTransformType kind) = 0;
+    virtual std::string getGPSMetadata(const std::string& path);
+    virtual void launchAppHiddenOnLogin(bool hidden);
+    virtual bool getLaunchAppHiddenOnLogin();
+
+    // === Threads ===
+    // The last act of a message-loop thread: clearThreadLocals; a platform may release more.
+    virtual void onThreadExited();
+    // Mark a named interval for the system's performance tools.
+    virtual void startPerfEvent(const char* name) = 0;
+    virtual void endPerfEvent(const char* name) = 0;
+    // 7904, whatever the platform.
+    virtual int getBuildNumber();
+    // "Quozel".
+    virtual std::string getQuozelFolderName();
+
+    // === Sleep prevention (counted per reason text by the platform) ===
+    virtual void _preventSleep(const char* reason) = 0;
+    virtual void _restoreSleep(const char* reason) = 0;
+    virtual void _onEnabledSleepPrevention(bool enabled);
+
+    // === File operations of the platform layer (called with the path locks taken) ===
+    // True when the folder and its subfolders hold no file (names beginning with "." do not count).
+    virtual bool isDirRecursivelyEmpty(const QZFSPath& folder) = 0;
+    // Whether the path can be written; `isFolder` asks about a folder.
+    virtual bool isWritableFileUrl(const QZFSPath& path, bool isFolder) = 0;
+    // The file's size and times (whole seconds, UTC); null outputs are skipped. False when the file's status cannot
+    // be read; the outputs are then empty and 0.
+    virtual bool getDateTimesAndSizeOfFile(const QZFSPath& path, unsigned long long* size, QZDateTime* created,
+                                           QZDateTime* modified, QZDateTime* accessed) = 0;
+    // Sets the file's times in whole seconds; false when the system refuses.
+    virtual bool setFileTime(const QZFSPath& path, const QZDateTime& created, const QZDateTime& modified,
+                             const QZDateTime& accessed) = 0;
+    // A file or folder exists at the path.
+    virtual bool doesFileExist(const QZFSPath& path) = 0;
+    // Sets or clears the file's locked flag; true on success.
+    virtual bool setFileIsReadOnlyFlag(const QZFSPath& path, bool readOnly) = 0;
+    // Whether the file carries the locked flag; the base has none.
+    virtual bool isFileLocked(const QZFSPath& path);
+    // The root of the volume holding the path; empty when the path cannot be read.
+    virtual QZFSPath getVolumeRootForPath(const QZFSPath& path) = 0;
+    virtual bool isNetworkPath(const QZFSPath& path) = 0;
+    virtual bool isRemovableDevicePath(const QZFSPath& path, bool excludeReadOnly) = 0;
+    // Exists with exactly this spelling.
+    virtual bool doesFileExistWithExactName(const QZFSPath& path) = 0;
+    // The path in the file system's own spelling; empty when it does not exist.
+    virtual QZFSPath getCanonicalPath(const QZFSPath& path) = 0;
+    // Copies data and metadata to a destination that must not exist yet, cloning where the file system can; stops
+    // with false once `*cancelFlag` (may be null) is true.
+    virtual bool copyFileInternal(const QZFSPath& source, const QZFSPath& destination, bool* cancelFlag) = 0;
+    // Moves the file, across volumes by copying; an existing destination file goes to the trash first, an
+    // existing destination folder fails. On failure a reason goes to `*errorText` (may be null).
+    virtual bool moveFileInternal(const QZFSPath& source, const QZFSPath& destination, bool* cancelFlag,
+                                  std::string* errorText) = 0;
+    virtual bool renameFileInternal(const QZFSPath& source, const QZFSPath& destination) = 0;
+    // Moves the item to the user's trash.
+    virtual bool moveFileToTrashInternal(const QZFSPath& path) = 0;
+    // 1 deleted, 2 did not exist, 0 failed.
+    virtual int deleteFileInternal(const QZFSPath& path) = 0;
+    virtual bool deleteDirIfEmptyInternal(const QZFSPath& folder) = 0;
+    virtual bool recursiveDeleteDirectoryInternal(const QZFSPath& folder) = 0;
+    // Copies to a new destination, reporting the bytes copied so far through `progress` (may be empty) and
+    // stopping when the token is cancelled.
+    virtual FileOperationResult copyFileAsyncInternal(const QZFSPath& source, const QZFSPath& destination,
+                                                      std::function<void(long long)> progress,
+                                                      pplx::cancellation_token token) = 0;
+    // Moves: on one volume by the system, between volumes by copying and deleting the source.
+    virtual FileOperationResult moveFileAsyncInternal(const QZFSPath& source, const QZFSPath& destination,
+                                                      std::function<void(long long)> progress,
+                                                      pplx::cancellation_token token) = 0;
+    // The profile's internal data folder and default pictures folder; `profileId` is appended to the folder name.
+    virtual QZFSPath getQuozInternalDirectoryInternal(const std::string& profileId) = 0;
+    virtual QZFSPath getDefaultQuozPicturesDirectoryInternal(const std::string& profileId) = 0;
+
+    // === Digests ===
+    // Incremental SHA-1: begin returns a context or null; add and finish return false on failure. finish writes 20
+    // bytes and releases the context whatever it returns. MD5 the same with 16 bytes.
+    virtual void* sha1Begin() = 0;
+    virtual bool sha1AddData(void* context, const void* data, unsigned length) = 0;
+    virtual bool sha1Finish(void* context, unsigned char* digest) = 0;
+    virtual void* md5Begin() = 0;
+    virtual bool md5AddData(void* context, const void* data, unsigned length) = 0;
+    virtual bool md5Finish(void* context, unsigned char* digest) = 0;
+
+    virtual void callPhoneNumber(const std::string& number);
+    virtual bool canCallPhoneNumber();
+    virtual bool createTextMessage(const QZString& recipient, const QZString& text, const std::vector<QZFSPath>& files,
+                                   const char* type);
+
+    // === Used by the system hooks ===
+    // The folder of the log and trace files; created when missing.
+    virtual QZFSPath getQuozLogDirectory() = 0;
+    // The text of the application resource `name` up to its first NUL byte; empty when there is none.
+    // `callback` may be null and is not used.
+    virtual std::string loadTextFileFromResource(const char* name, CallBack* callback) = 0;
+    // Lowers the calling thread's scheduling priority as far as the system lets it; the base does nothing.
+    virtual void setCurrentThreadLowPriority();
+
+    // === Hashing ===
     // SHA-1 of `length` bytes into `digest` (20 bytes); false when the digest cannot be computed.
     bool computeHash(const void* data, size_t length, unsigned char* digest);
     // SHA-1 of the stream's remaining content into `digest` (20 bytes), read in chunks of 256 KiB until a read
@@ -52,60 +363,7 @@ public:
     // fails, or `cancelFlag` (may be null) is set before a read. The stream is left where the reads ended.
     bool computeHashOfStream(QZFileStreamBase& stream, unsigned char* digest, const std::atomic<bool>* cancelFlag);
 
-    // Opens `path` for reading at `offset`; null when the path is empty or the file cannot be opened. An empty file
-    // gives null and sets `*emptyOut` (may be null). `shareFlag`, `readWhole` and `lockFlag` are accepted for the
-    // callers' sake; path locks and in-memory reading of small files are not done yet.
-    std::unique_ptr<QZFileStreamBase> openFileReaderStreamPtr(const QZFSPath& path, uint64_t offset, bool shareFlag,
-                                                              bool* emptyOut, bool readWhole, bool lockFlag);
-
-    // Incremental SHA-1: begin returns a context or null; add and finish return false on failure.
-    // finish releases the context whatever it returns.
-    virtual void* sha1Begin() = 0;
-    virtual bool sha1AddData(void* context, const void* data, unsigned length) = 0;
-    virtual bool sha1Finish(void* context, unsigned char* digest) = 0;
-
-    // A new GUID in its canonical 36-character upper-case text. Throws when none can be made.
-    virtual std::string generateGUID() = 0;
-
-    // Full Unicode case mapping, independent of any locale; other kinds return the text unchanged.
-    virtual std::string transformString(const std::string& text, StringTransformType kind) = 0;
-    // Compatibility decomposition (NFKD), then lower case. An empty text comes back unchanged.
-    virtual std::string normalizeAndLowerCase(const std::string& text) = 0;
-    // The number as text in the platform's number form (with digit grouping).
-    virtual std::string stringFromNumber(unsigned long long number) = 0;
-
-    // The folder holding the message catalogues.
-    virtual QZFSPath getLocaleDirectory() = 0;
-    // The process's preference table.
-    virtual QZPreferences::Container* prefs() = 0;
-
-    // --- Machine facts, log folder, resources and folder listings (read by the system hooks) ---
-    // The folder of the log and trace files; created when missing.
-    virtual QZFSPath getQuozLogDirectory() = 0;
-    // Total size and free space in bytes of the volume that holds `folder`; false when it cannot be read.
-    virtual bool calculateDiskSpaceAtDirectory(const QZFSPath& folder, unsigned long long& total,
-                                               unsigned long long& available) = 0;
-    // A JSON object describing the device: operating system, kernel, architecture, processors, memory.
-    virtual Json::Value getDeviceDescription() = 0;
-    // The machine's name as a plain display string.
-    virtual QZString getMachineName() = 0;
-    // The text of the application resource `name` up to its first NUL byte; empty when there is none.
-    // `callback` may be null and is not used.
-    virtual std::string loadTextFileFromResource(const char* name, CallBack* callback) = 0;
-    // Appends the entries of `folder` to `files`, at most `maxCount` of them (0: no limit), leaving out
-    // names that begin with "." when `skipDotNames` is set and stopping once `*cancel` (when given) is set.
-    virtual void getFilesInDir(const QZFSPath& folder, std::list<QZFileInfo>& files, unsigned maxCount,
-                               bool skipDotNames, const volatile bool* cancel) = 0;
-    // The operating system's identity of the calling thread.
-    virtual void* getCurrentThreadId() = 0;
-
     // --- Main-thread queue, UI worker thread and the main thread's identity ---
-    // Installs the secondary main-thread queue (not owned; it must outlive its installation). Null removes it.
-    virtual void setMainThreadSecondaryQueue(QZAsyncWorkItemQueue* queue);
-    // Queues `item` on the secondary main-thread queue, which owns it from then on; without a queue the item
-    // is destroyed unrun. `nextTick` holds it back for the queue's next pass. Any thread.
-    virtual void addMainThreadSecondaryWorkItem(QZAsyncWorkItem* item, bool nextTick);
-
     // Starts the "UI WorkerThread" unless it runs. Any thread.
     void startUIWorkerThread();
     // Quits the UI worker thread, waits for it to end and destroys it; nothing when none runs. Items still
@@ -113,8 +371,12 @@ public:
     void shutdownUIWorkerThread();
     // The UI worker thread, or null when none runs. Valid until shutdownUIWorkerThread.
     QZThread* getUIWorkerThread();
+    // Cancels the queued item with `handle` on the UI worker thread, else on the primary main-thread queue. True
+    // when one of them held it.
+    bool cancelUIWorkerItem(_QZAsyncHandle* handle);
 
-    // Records `thread` (a getCurrentThreadId value) as the program's main thread.
+    // Records `thread` (a getCurrentThreadId value) as the program's main thread. When it is the calling thread,
+    // that thread's type becomes Main and it is named "Main Thread".
     void registerMainThreadId(void* thread);
     // The thread registered as the main thread; null before one is.
     void* getMainThreadId() const { return mainThreadId_.load(std::memory_order_acquire); }
@@ -128,28 +390,63 @@ public:
 
     // Whether the calling thread is the registered main thread.
     bool isMainThread() { return getCurrentThreadId() == getMainThreadId(); }
-    // Names the calling thread: keeps the full name in its record and writes setThreadName. A platform also
-    // gives the name to the operating system, shortened where the system limits it.
-    virtual void setCurrentThreadName(const std::string& name);
-    // Lowers the calling thread's scheduling priority as far as the system lets it; the base does nothing.
-    virtual void setCurrentThreadLowPriority();
     // The calling thread's record, made on first use.
     ThreadLocalData* getTLS();
     // Destroys the calling thread's record, if it has one.
     void freeTLS();
     // Forgets the calling thread's pseudo id and thread type, then frees its record.
     void clearThreadLocals();
-    // The last act of a message-loop thread: clearThreadLocals; a platform may release more.
-    virtual void onThreadExited();
-    // A process-unique work-item handle, never null. Any thread, also before a platform is registered.
-    static _QZAsyncHandle* getNextAsyncHandle();
     // === end of threads ===
 
+    // === Sleep requests ===
+    // Writes preventSleep and asks the platform to keep the machine awake for `reason` (counted per reason).
+    void preventSleep(const char* reason);
+    // Writes restoreSleep and gives one request of `reason` back.
+    void restoreSleep(const char* reason);
+
+    // === Fatal and near-fatal errors (never throw) ===
+    // Records an internal inconsistency at `file`:`line`. Outside safe mode the event trace stops and the next
+    // crash report is asked to carry the catalog and `message`. The program goes on.
+    void bugcheck(const char* file, int line, const std::string& message);
+    // A failure of a task whose context was made at `otherFile`:`otherLine`: outside safe mode traces it, stops
+    // the event trace, keeps `message` for the crash report and crashes. In safe mode it returns at once.
+    void bugcheck(const char* file, int line, const char* otherFile, int otherLine, const std::string& message);
+
+    // === Command-line facts ===
+    void setSkipDialogs(bool skip) { skipDialogs_.store(skip); }
+    bool getSkipDialogs() const { return skipDialogs_.load(); }
+    void setShouldStartHidden(bool hidden) { shouldStartHidden_.store(hidden); }
+    bool getShouldStartHidden() const { return shouldStartHidden_.load(); }
+    // True when some kept word equals `word` byte for byte.
+    bool hasCommandLineArg(const std::string& word) const;
+    // "OSX", whatever the platform: the name stored and sent to other devices.
+    static const char* getOS() { return "OSX"; }
+    // System-clock time since the program's static data was set up.
+    static std::chrono::nanoseconds getUptime();
+    // The steady clock in milliseconds, at microsecond resolution.
+    static double currentTime();
+
+    // The deletion whitelist: whole file names, and name endings (each beginning with ".").
+    const std::set<std::string>& getDeletionWhitelistNames() const { return deletionWhitelistNames; }
+    const std::set<std::string>& getDeletionWhitelistEndings() const { return deletionWhitelistEndings; }
+
+    // The configuration name given with "-config"; written by the entry point before other threads run.
+    std::string configName;
+    // The last sign-in link handed to the application object.
+    std::string pendingSignInLink;
+
 private:
+    std::atomic<uint8_t> tlsIndexCounter{0};
+    std::atomic<QZAsyncWorkItemQueue*> mainQueue_{nullptr};
     std::atomic<QZAsyncWorkItemQueue*> secondaryMainQueue_{nullptr};
     std::atomic<void*> mainThreadId_{nullptr};
     std::mutex uiWorkerMutex_; // guards uiWorkerThread_: any thread may start it
     std::unique_ptr<QZThread> uiWorkerThread_;
+    std::list<std::string> commandLineArgs;
+    std::atomic<bool> skipDialogs_{false};
+    std::atomic<bool> shouldStartHidden_{false};
+    std::set<std::string> deletionWhitelistNames;
+    std::set<std::string> deletionWhitelistEndings;
 };
 
 // === Threads: identity of the calling thread ===
@@ -157,6 +454,8 @@ private:
 // type × 10 + a number per type. The first nine threads of a type get t×10 … t×10+8 (the main type 1 … 8,
 // since 0 means none; type 100 counts on to 1998); others, and threads without a type, get 2000, 2001, ...
 int getPseudoThreadId();
+// The calling thread's pseudo id without assigning one; 0 when it has none yet.
+int getCurrentThreadId();
 // Declares the calling thread's kind; every thread the program starts does so when its body starts.
 void setThreadType(QZThreadType type);
 // The calling thread's kind; Unassigned until declared.
@@ -165,10 +464,8 @@ QZThreadType getThreadType();
 void* currentThreadId();
 // === end of threads ===
 
-// The process-wide platform service, or null before one is registered.
+// The platform service started as service class 1, or null before it starts and after it is destroyed.
 QZPlatformBase* get();
-// Registers the platform service (not owned). Pass null to unregister.
-void set(QZPlatformBase* platform);
 
 } // namespace Platform
 

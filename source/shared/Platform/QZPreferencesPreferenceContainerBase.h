@@ -47,6 +47,8 @@ public:
     // Every registered key whose stored text differs from its default text, with that text; with
     // `includeDefaults` also the others, their text followed by " (default)". Keys that hold secrets are left out.
     std::map<std::string, std::string> getPreferenceValues(bool includeDefaults) const;
+    // The keys whose values are secrets.
+    const std::set<std::string>& getSecretKeys() const { return secretKeys; }
 
 protected:
     // Marks a key whose value is a secret: it is left out of getPreferenceValues.

@@ -118,7 +118,7 @@ QZServiceStartResult QZServiceControlManager::stopAutoStartSingletons() {
     std::vector<QZServiceClass> stopping;
     for (QZServiceClass serviceClass : order) {
         auto it = singletons_.find(serviceClass);
-        if (it == singletons_.end() || it->second.state != State::Running)
+        if (it == singletons_.end() || it->second.state != State::Running || it->second.startedAlone)
             continue;
         bool failed = it->second.control->aboutToBeStopped(paramsFor(serviceClass)) == kFailure;
         it->second.state = failed ? State::Failed : State::Stopping;
@@ -139,4 +139,28 @@ QZServiceStartResult QZServiceControlManager::stopAutoStartSingletons() {
         }
     }
     return 0;
+}
+
+QZServiceStartResult QZServiceControlManager::startSingleton(QZServiceClass serviceClass) {
+    if (!getRegistration(serviceClass))
+        return kFailure;
+    if (auto it = singletons_.find(serviceClass); it != singletons_.end() && it->second.control)
+        return 0;
+    singletons_.erase(serviceClass);
+    Instance& record = getOrConstructService(serviceClass);
+    record.startedAlone = true;
+    bool failed = !record.control || record.control->aboutToBeStarted(paramsFor(serviceClass)) == kFailure ||
+                  record.control->start(paramsFor(serviceClass)) == kFailure;
+    record.state = failed ? State::Failed : State::Running;
+    return failed ? kFailure : 0;
+}
+
+QZServiceStartResult QZServiceControlManager::stopSingleton(QZServiceClass serviceClass) {
+    auto it = singletons_.find(serviceClass);
+    if (it == singletons_.end() || !it->second.control)
+        return 0;
+    bool failed = it->second.control->aboutToBeStopped(paramsFor(serviceClass)) == kFailure;
+    failed = it->second.control->stop(paramsFor(serviceClass)) == kFailure || failed;
+    singletons_.erase(it);
+    return failed ? kFailure : 0;
 }

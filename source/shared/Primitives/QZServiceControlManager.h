@@ -23,6 +23,13 @@ public:
     QZServiceStartResult stopAutoStartSingletons() override;
     const QZServiceRegistration* getRegistration(QZServiceClass serviceClass) override;
 
+    // Makes and starts (aboutToBeStarted, then start) the singleton of one registered class on its own, unless it
+    // is made already. A singleton started this way is left out of the automatic stop; stopSingleton ends it. Returns
+    // 3 when the class has no registration, nothing is made or a phase fails, else 0.
+    QZServiceStartResult startSingleton(QZServiceClass serviceClass);
+    // Stops (aboutToBeStopped, then stop) and destroys the class's singleton; nothing for a class without one.
+    // Returns 3 when a phase fails, else 0.
+    QZServiceStartResult stopSingleton(QZServiceClass serviceClass);
     // Stores the registration under its class, replacing an earlier one and its service's record.
     void registerService(QZServiceRegistration registration);
     // The running singleton's interface of a class, or null.
@@ -35,6 +42,7 @@ private:
         std::unique_ptr<QZServiceControl> control;
         void* interface = nullptr;
         State state = State::NotStarted;
+        bool startedAlone = false; // by startSingleton: not part of the automatic stop
     };
 
     QZServiceControlManager() = default;

@@ -1,7 +1,7 @@
 #include "QZHash.h"
 
-#include "QZPlatform_Linux.h"
 #include "QZString.h"
+#include "QZTestPlatform.h"
 #include "QZTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +24,10 @@ QZHash hashOf(const std::string& hex) {
     return QZHash::fromHashString(hex);
 }
 
-// The Linux platform with scripted GUIDs and a hashing switch, registered while it lives.
-class ScriptedPlatform : public Platform::QZPlatform_Linux {
+// The platform with scripted GUIDs and a hashing switch.
+class ScriptedPlatform : public Platform::QZPlatform_OSX {
 public:
-    ScriptedPlatform() : previous_(Platform::get()) { Platform::set(this); }
-    ~ScriptedPlatform() override { Platform::set(previous_); }
+    using QZPlatform_OSX::QZPlatform_OSX;
 
     std::string generateGUID() override {
         if (guids.empty())
@@ -37,20 +36,16 @@ public:
         guids.pop_front();
         return guid;
     }
-    void* sha1Begin() override { return hashFails ? nullptr : QZPlatform_Linux::sha1Begin(); }
+    void* sha1Begin() override { return hashFails ? nullptr : QZPlatform_OSX::sha1Begin(); }
 
     std::deque<std::string> guids;
     bool hashFails = false;
-
-private:
-    Platform::QZPlatformBase* previous_;
 };
 
 // Records the lengths handed to the SHA-1 add operation without reading any data.
-class LengthRecordingPlatform : public Platform::QZPlatform_Linux {
+class LengthRecordingPlatform : public Platform::QZPlatform_OSX {
 public:
-    LengthRecordingPlatform() : previous_(Platform::get()) { Platform::set(this); }
-    ~LengthRecordingPlatform() override { Platform::set(previous_); }
+    using QZPlatform_OSX::QZPlatform_OSX;
 
     void* sha1Begin() override { return this; }
     bool sha1AddData(void*, const void*, unsigned length) override {
@@ -63,9 +58,6 @@ public:
     }
 
     std::vector<unsigned> lengths;
-
-private:
-    Platform::QZPlatformBase* previous_;
 };
 
 } // namespace
@@ -192,7 +184,8 @@ TEST(QZHash, LargeBuffersReachThePlatformWhole) {
     const size_t length = (size_t(5) << 30) + 7;
     void* range = ::mmap(nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     ASSERT_NE(range, MAP_FAILED);
-    LengthRecordingPlatform platform;
+    QZTest::PlatformScope<LengthRecordingPlatform> scope;
+    LengthRecordingPlatform& platform = scope.platform();
     QZHash hash = QZHash::computedFrom(range, length);
     ::munmap(range, length);
     EXPECT_FALSE(hash.empty());
@@ -304,7 +297,8 @@ TEST(QZHash, OnesCompliment) {
 }
 
 TEST(QZHash, GeneratedIsTheSha1OfTwoGuids) {
-    ScriptedPlatform platform;
+    QZTest::PlatformScope<ScriptedPlatform> scope;
+    ScriptedPlatform& platform = scope.platform();
     platform.guids = {"11111111-2222-3333-4444-555555555555", "AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE"};
     QZHash expected = QZHash::computedFrom(platform.guids[0] + platform.guids[1]);
     EXPECT_EQ(QZHash::generated(), expected);
@@ -329,7 +323,8 @@ TEST(QZHash, HashingFailureGivesTheEmptyHash) {
     std::string path = dir.path() + "/file";
     std::ofstream(path) << "content";
 
-    ScriptedPlatform platform;
+    QZTest::PlatformScope<ScriptedPlatform> scope;
+    ScriptedPlatform& platform = scope.platform();
     platform.hashFails = true;
     EXPECT_TRUE(QZHash::computedFrom(std::string("abc")).empty());
     EXPECT_TRUE(QZHash::computedFromAndBucketized("abc", 3, 0xABC).empty()) << "no bucket stamped on failure";

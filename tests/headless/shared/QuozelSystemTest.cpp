@@ -1,7 +1,7 @@
 #include "QuozelSystem.h"
 
 #include "QZInstrumentation_base.h"
-#include "QZPlatform_Linux.h"
+#include "QZPlatform_OSX.h"
 #include "QZPreferences.h"
 #include "QZString.h"
 #include "QZTestSupport.h"
@@ -17,8 +17,8 @@
 
 namespace {
 
-Platform::QZPlatform_Linux& platform() {
-    return *static_cast<Platform::QZPlatform_Linux*>(Platform::get());
+Platform::QZPlatform_OSX& platform() {
+    return *static_cast<Platform::QZPlatform_OSX*>(Platform::get());
 }
 
 // Restores the preferences, the trace level and the log folder a test changes.
@@ -99,8 +99,8 @@ TEST_F(QuozelSystemTest, MachineFactsComeFromTheSystem) {
     std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
     ASSERT_TRUE(reader->parse(description.data(), description.data() + description.size(), &parsed, &errors)) << errors;
     EXPECT_TRUE(parsed.isObject());
-    EXPECT_TRUE(parsed["Architecture"].isString());
-    EXPECT_GE(parsed["Processors"].asUInt(), 1u);
+    EXPECT_EQ(parsed["DA"].asString(), "64bit");
+    EXPECT_GE(parsed["DP"].asUInt(), 1u);
     EXPECT_NE(description.find("\n   \""), std::string::npos) << "indented, one member per line";
 }
 

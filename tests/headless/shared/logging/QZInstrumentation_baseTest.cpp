@@ -5,6 +5,7 @@
 #include "QZInstrumentationInstrumenter.h"
 #include "QZInstrumentationLog.h"
 #include "QZInstrumentationSchedulers.h"
+#include "QZPreferences.h"
 #include "QZTraceFixture.h"
 
 #include <gtest/gtest.h>

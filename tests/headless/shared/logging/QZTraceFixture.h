@@ -5,7 +5,7 @@
 
 #include "QZEtmDecoder.h"
 #include "QZInstrumentation_base.h"
-#include "QZPlatform_Linux.h"
+#include "QZPlatform_OSX.h"
 #include "QZTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ protected:
         platform()->setLogDirectory(savedDirectory_);
     }
 
-    static Platform::QZPlatform_Linux* platform() { return dynamic_cast<Platform::QZPlatform_Linux*>(Platform::get()); }
+    static Platform::QZPlatform_OSX* platform() { return dynamic_cast<Platform::QZPlatform_OSX*>(Platform::get()); }
     const std::string& directory() const { return directory_.path(); }
 
     // Every record of the file at `path` (the current trace file by default), after a flush.

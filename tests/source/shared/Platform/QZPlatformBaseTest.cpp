@@ -1,8 +1,12 @@
 #include "QZPlatformBase.h"
 
+#include "QZAppServiceCallbacks.h"
 #include "QZAsyncWorkItemQueue.h"
-#include "QZPlatform_Linux.h"
+#include "QZEnvironment.h"
+#include "QZInstrumentation_base.h"
+#include "QZPlatform_OSX.h"
 #include "QZPreferences.h"
+#include "QZSCM.h"
 #include "QZTestSupport.h"
 #include "QZThread.h"
 
@@ -10,10 +14,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <set>
 #include <thread>
+#include <vector>
 
 TEST(QZPlatformBase, BytesToReadableFormat) {
     struct Case {
@@ -39,18 +46,6 @@ TEST(QZPlatformBase, ComputeHashMatchesKnownDigest) {
     const unsigned char expected[20] = {0xa9, 0x99, 0x3e, 0x36, 0x47, 0x06, 0x81, 0x6a, 0xba, 0x3e,
                                         0x25, 0x71, 0x78, 0x50, 0xc2, 0x6c, 0x9c, 0xd0, 0xd8, 0x9d};
     EXPECT_EQ(0, memcmp(digest, expected, 20));
-}
-
-TEST(QZPlatformBase, BugcheckLogsAndMarksTheCrashReport) {
-    auto* prefs = Platform::get()->prefs();
-    QZTest::LogCapture capture;
-    Platform::get()->bugcheck("file.cpp", 12, "bad state");
-    auto errors = capture.lines(QZInstrumentation::TextLevel::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("bad state"), std::string::npos);
-    EXPECT_TRUE(prefs->uploadCatalogWithCrashReport.get());
-    EXPECT_EQ(prefs->crashReportDescription.get(), "bad state");
-    prefs->uploadCatalogWithCrashReport.set(false);
 }
 
 namespace {
@@ -192,44 +187,6 @@ TEST(QZPlatformBase, OpenFileReaderStreamGivesNullWithoutContent) {
     EXPECT_EQ(Platform::get()->openFileReaderStreamPtr(QZFSPath(), 0, true, nullptr, false, true), nullptr);
 }
 
-TEST(QZPlatformBase, SecondaryMainThreadItemsGoToTheInstalledQueueOrAreDropped) {
-    struct Flagged : QZAsyncWorkItem {
-        Flagged(bool& ran, bool& destroyed) : QZAsyncWorkItem(SourceLocation()), ran(ran), destroyed(destroyed) {}
-        ~Flagged() override { destroyed = true; }
-        bool execute() override { return ran = true; }
-        bool& ran;
-        bool& destroyed;
-    };
-    Platform::QZPlatformBase* platform = Platform::get();
-    bool ran = false, destroyed = false;
-    platform->setMainThreadSecondaryQueue(nullptr);
-    platform->addMainThreadSecondaryWorkItem(new Flagged(ran, destroyed), false);
-    EXPECT_TRUE(destroyed);
-    EXPECT_FALSE(ran);
-
-    QZAsyncWorkItemQueue queue;
-    platform->setMainThreadSecondaryQueue(&queue);
-    ran = destroyed = false;
-    platform->addMainThreadSecondaryWorkItem(new Flagged(ran, destroyed), false);
-    platform->setMainThreadSecondaryQueue(nullptr);
-    EXPECT_EQ(queue.size(), 1u);
-    queue.processWorkItems(0);
-    EXPECT_TRUE(ran);
-    EXPECT_TRUE(destroyed);
-}
-
-TEST(QZPlatformBase, UIWorkerThreadStartsOnceAndShutsDown) {
-    Platform::QZPlatform_Linux platform;
-    EXPECT_EQ(platform.getUIWorkerThread(), nullptr);
-    platform.startUIWorkerThread();
-    QZThread* worker = platform.getUIWorkerThread();
-    ASSERT_NE(worker, nullptr);
-    platform.startUIWorkerThread();
-    EXPECT_EQ(platform.getUIWorkerThread(), worker);
-    platform.shutdownUIWorkerThread();
-    EXPECT_EQ(platform.getUIWorkerThread(), nullptr);
-}
-
 namespace {
 
 // The pseudo id a new thread of `type` is given.
@@ -294,11 +251,313 @@ TEST(QZPlatformBase, ThreadLocalRecordsAreMadeOnFirstUseAndCountedUpTo255) {
     }).join();
 }
 
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kHangGuard = 10s;
+
+// A platform of its own for each test, with its preferences in memory; not the registered one.
+class PlatformBaseTest : public ::testing::Test {
+protected:
+    Platform::QZPlatform_OSX platform{Platform::QZPlatform_OSX::Storage::inMemory()};
+};
+
+// Records whether it ran and whether it was destroyed.
+struct FlaggedItem : QZAsyncWorkItem {
+    FlaggedItem(bool& ran, bool& destroyed) : QZAsyncWorkItem(SourceLocation()), ran(ran), destroyed(destroyed) {}
+    ~FlaggedItem() override { destroyed = true; }
+    bool execute() override { return ran = true; }
+    bool& ran;
+    bool& destroyed;
+};
+
+// Runs until released; tells when it started.
+struct BlockingItem : QZAsyncWorkItem {
+    BlockingItem(std::promise<void>& started, std::shared_future<void> release)
+        : QZAsyncWorkItem(SourceLocation()), started(started), release(std::move(release)) {}
+    bool execute() override {
+        started.set_value();
+        release.wait_for(kHangGuard);
+        return true;
+    }
+    std::promise<void>& started;
+    std::shared_future<void> release;
+};
+
+// The application service in safe mode or not.
+class SafeModeService : public QZAppServiceCallbacks {
+public:
+    explicit SafeModeService(bool on) : on_(on) { QZEnvironment::setAppService(this); }
+    ~SafeModeService() override { QZEnvironment::setAppService(nullptr); }
+    bool isSafeModeOn() override { return on_; }
+
+private:
+    bool on_;
+};
+
+} // namespace
+
+TEST_F(PlatformBaseTest, MainThreadItemsWithoutAQueueAreDestroyed) {
+    for (bool secondary : {false, true}) {
+        bool ran = false, destroyed = false;
+        auto* item = new FlaggedItem(ran, destroyed);
+        Platform::_QZAsyncHandle* handle =
+            secondary ? platform.addMainThreadSecondaryWorkItem(item, false) : platform.addMainThreadWorkItem(item);
+        EXPECT_EQ(handle, nullptr) << secondary;
+        EXPECT_TRUE(destroyed) << secondary;
+        EXPECT_FALSE(ran) << secondary;
+    }
+}
+
+TEST_F(PlatformBaseTest, InstallingThePrimaryQueueMakesTheCallerTheMainThread) {
+    QZAsyncWorkItemQueue queue;
+    std::thread([&] {
+        platform.setMainThreadQueue(&queue);
+        EXPECT_EQ(platform.getMainThreadId(), platform.getCurrentThreadId());
+        EXPECT_TRUE(platform.isMainThread());
+        EXPECT_EQ(Platform::getThreadType(), QZThreadType::Main);
+        EXPECT_EQ(platform.getTLS()->threadName, "Main Thread");
+        EXPECT_EQ(Platform::currentThreadName(), "Main Thread");
+        platform.clearThreadLocals();
+    }).join();
+    EXPECT_FALSE(platform.isMainThread());
+    platform.setMainThreadQueue(nullptr);
+}
+
+TEST_F(PlatformBaseTest, MainThreadItemsAreQueuedAndDetachedFromTheirThread) {
+    QZAsyncWorkItemQueue primary, secondary;
+    platform.setMainThreadQueue(&primary);
+    platform.setMainThreadSecondaryQueue(&secondary);
+    QZThread owner(QZThreadType::Test, "Owner");
+
+    bool ran = false, destroyed = false;
+    auto* item = new FlaggedItem(ran, destroyed);
+    item->setOwnerThread(&owner);
+    Platform::_QZAsyncHandle* handle = platform.addMainThreadWorkItem(item);
+    EXPECT_EQ(handle, item->getHandle());
+    EXPECT_EQ(item->getOwnerThread(), nullptr) << "detached from the thread that ran it";
+    EXPECT_EQ(primary.size(), 1u);
+    primary.processWorkItems(0);
+    EXPECT_TRUE(ran && destroyed);
+
+    bool ran2 = false, destroyed2 = false;
+    auto* held = new FlaggedItem(ran2, destroyed2);
+    EXPECT_EQ(platform.addMainThreadSecondaryWorkItem(held, true), held->getHandle());
+    EXPECT_EQ(secondary.size(), 0u) << "held back for the next pass";
+    secondary.mergeNextTickQueue();
+    EXPECT_EQ(secondary.size(), 1u);
+    platform.setMainThreadQueue(nullptr);
+    platform.setMainThreadSecondaryQueue(nullptr);
+    secondary.clear();
+}
+
+TEST_F(PlatformBaseTest, CancellingOnlyLooksAtTheSecondaryQueueWhenAsked) {
+    QZAsyncWorkItemQueue primary, secondary;
+    platform.setMainThreadQueue(&primary);
+    platform.setMainThreadSecondaryQueue(&secondary);
+    bool ran = false, destroyed = false;
+    Platform::_QZAsyncHandle* handle = platform.addMainThreadSecondaryWorkItem(new FlaggedItem(ran, destroyed), false);
+    EXPECT_FALSE(platform.cancelMainThreadWorkItem(handle, false));
+    EXPECT_FALSE(destroyed);
+    EXPECT_TRUE(platform.cancelMainThreadWorkItem(handle, true));
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(ran);
+
+    bool ran2 = false, destroyed2 = false;
+    Platform::_QZAsyncHandle* primaryHandle = platform.addMainThreadWorkItem(new FlaggedItem(ran2, destroyed2));
+    EXPECT_TRUE(platform.cancelMainThreadWorkItem(primaryHandle, false));
+    EXPECT_TRUE(destroyed2);
+    EXPECT_FALSE(platform.cancelMainThreadWorkItem(primaryHandle, true)) << "already gone";
+    platform.setMainThreadQueue(nullptr);
+    platform.setMainThreadSecondaryQueue(nullptr);
+}
+
+TEST_F(PlatformBaseTest, InitStartsTheUIWorkerAndStopEndsIt) {
+    EXPECT_EQ(platform.getUIWorkerThread(), nullptr);
+    ASSERT_TRUE(platform.init());
+    QZThread* worker = platform.getUIWorkerThread();
+    ASSERT_NE(worker, nullptr);
+    EXPECT_EQ(worker->getName(), "UI WorkerThread");
+    EXPECT_EQ(worker->getThreadType(), QZThreadType::UIWorker);
+    EXPECT_EQ(platform.stop(QZServiceControl::Params()), 0);
+    EXPECT_EQ(platform.getUIWorkerThread(), nullptr);
+}
+
+TEST_F(PlatformBaseTest, ThreadsStartingTheUIWorkerTogetherStartOne) {
+    constexpr int kThreads = 8;
+    std::promise<void> go;
+    std::shared_future<void> start = go.get_future().share();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&] {
+            start.wait();
+            platform.startUIWorkerThread();
+        });
+    go.set_value();
+    for (std::thread& t : threads)
+        t.join();
+    QZThread* worker = platform.getUIWorkerThread();
+    ASSERT_NE(worker, nullptr);
+    platform.startUIWorkerThread();
+    EXPECT_EQ(platform.getUIWorkerThread(), worker);
+    platform.shutdownUIWorkerThread();
+    EXPECT_EQ(platform.getUIWorkerThread(), nullptr);
+}
+
+TEST_F(PlatformBaseTest, CancellingAUIWorkerItemTriesTheWorkerThenThePrimaryQueue) {
+    bool ran = false, destroyed = false;
+    EXPECT_FALSE(platform.cancelUIWorkerItem(reinterpret_cast<Platform::_QZAsyncHandle*>(1))) << "neither exists";
+
+    platform.startUIWorkerThread();
+    std::promise<void> started, release;
+    std::shared_future<void> released = release.get_future().share();
+    QZThread* worker = platform.getUIWorkerThread();
+    worker->getQueue().addWorkItem(new BlockingItem(started, released));
+    ASSERT_EQ(started.get_future().wait_for(kHangGuard), std::future_status::ready);
+    auto* waiting = new FlaggedItem(ran, destroyed);
+    Platform::_QZAsyncHandle* handle = worker->getQueue().addWorkItem(waiting);
+    EXPECT_TRUE(platform.cancelUIWorkerItem(handle));
+    EXPECT_TRUE(destroyed);
+    release.set_value();
+
+    QZAsyncWorkItemQueue primary;
+    platform.setMainThreadQueue(&primary);
+    bool ran2 = false, destroyed2 = false;
+    Platform::_QZAsyncHandle* onMain = platform.addMainThreadWorkItem(new FlaggedItem(ran2, destroyed2));
+    EXPECT_TRUE(platform.cancelUIWorkerItem(onMain));
+    EXPECT_TRUE(destroyed2);
+    EXPECT_FALSE(ran || ran2);
+    platform.setMainThreadQueue(nullptr);
+    platform.shutdownUIWorkerThread();
+}
+
+TEST_F(PlatformBaseTest, InitAddsTheDeletionWhitelistPreferenceAsItIs) {
+    const std::set<std::string> names = platform.getDeletionWhitelistNames();
+    const std::set<std::string> endings = platform.getDeletionWhitelistEndings();
+    EXPECT_EQ(names.size(), 9u);
+    EXPECT_TRUE(names.count("thumbs.db") && names.count("._.ds_store") && names.count("album.ofa"));
+    EXPECT_EQ(endings, (std::set<std::string>{".quozelbak", ".xmp"}));
+
+    platform.prefs()->fileDeletionWhitelist.set(".Tmp,Notes.TXT");
+    ASSERT_TRUE(platform.init());
+    platform.shutdownUIWorkerThread();
+    std::set<std::string> expectedNames = names, expectedEndings = endings;
+    expectedNames.insert("Notes.TXT");
+    expectedEndings.insert(".Tmp");
+    EXPECT_EQ(platform.getDeletionWhitelistNames(), expectedNames) << "capital letters kept";
+    EXPECT_EQ(platform.getDeletionWhitelistEndings(), expectedEndings);
+
+    Platform::QZPlatform_OSX fresh{Platform::QZPlatform_OSX::Storage::inMemory()};
+    ASSERT_TRUE(fresh.init());
+    fresh.shutdownUIWorkerThread();
+    EXPECT_EQ(fresh.getDeletionWhitelistNames(), names) << "an empty preference changes nothing";
+    EXPECT_EQ(fresh.getDeletionWhitelistEndings(), endings);
+}
+
+TEST_F(PlatformBaseTest, CommandLineFacts) {
+    std::list<std::string> args{"--nosync", "-Trace"};
+    platform.setCommandLineArgs(args);
+    EXPECT_TRUE(args.empty()) << "taken over";
+    EXPECT_EQ(platform.getCommandLineArgs(), (std::list<std::string>{"--nosync", "-Trace"}));
+    struct Case {
+        const char* word;
+        bool kept;
+    } cases[] = {{"--nosync", true}, {"-Trace", true}, {"-trace", false}, {"--NOSYNC", false}, {"", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(platform.hasCommandLineArg(c.word), c.kept) << c.word;
+
+    EXPECT_FALSE(platform.getSkipDialogs());
+    platform.setSkipDialogs(true);
+    EXPECT_TRUE(platform.getSkipDialogs());
+    EXPECT_FALSE(platform.getShouldStartHidden());
+    platform.setShouldStartHidden(true);
+    EXPECT_TRUE(platform.getShouldStartHidden());
+    EXPECT_STREQ(Platform::QZPlatformBase::getOS(), "OSX");
+    EXPECT_EQ(platform.getBuildNumber(), 7904);
+    EXPECT_EQ(platform.getQuozelFolderName(), "Quozel");
+}
+
+TEST(QZPlatformBase, ClocksMoveForward) {
+    const double before = Platform::QZPlatformBase::currentTime();
+    const auto uptime = Platform::QZPlatformBase::getUptime();
+    EXPECT_GT(uptime.count(), 0);
+    EXPECT_EQ(uptime.count() % 1000, 0) << "whole microseconds";
+    EXPECT_GE(Platform::QZPlatformBase::currentTime(), before);
+    EXPECT_GE(Platform::QZPlatformBase::getUptime(), uptime);
+}
+
+namespace {
+
+// Sets the trace level for a test and puts the old one back.
+class TraceLevel {
+public:
+    explicit TraceLevel(int level) : saved_(QZInstrumentation_base::_etmLevel.exchange(level)) {}
+    ~TraceLevel() { QZInstrumentation_base::_etmLevel.store(saved_); }
+
+private:
+    int saved_;
+};
+
+} // namespace
+
+TEST_F(PlatformBaseTest, BugcheckStopsTheTraceAndMarksTheCrashReportOutsideSafeMode) {
+    struct Case {
+        bool safeMode;
+        int levelAfter;
+        bool marked;
+    } cases[] = {{false, 0, true}, {true, 2, false}};
+    auto* prefs = platform.prefs();
+    for (const Case& c : cases) {
+        prefs->uploadCatalogWithCrashReport.set(false);
+        prefs->crashReportDescription.set("");
+        SafeModeService service(c.safeMode);
+        TraceLevel level(2);
+        QZTest::LogCapture capture;
+        platform.bugcheck("file.cpp", 12, "bad state");
+        auto errors = capture.lines(QZInstrumentation::TextLevel::Error);
+        ASSERT_EQ(errors.size(), 1u) << c.safeMode;
+        EXPECT_NE(errors[0].find("bad state"), std::string::npos);
+        EXPECT_EQ(QZInstrumentation_base::_etmLevel.load(), c.levelAfter) << c.safeMode;
+        EXPECT_EQ(prefs->uploadCatalogWithCrashReport.get(), c.marked) << c.safeMode;
+        EXPECT_EQ(prefs->crashReportDescription.get(), c.marked ? "bad state" : "") << c.safeMode;
+    }
+}
+
+TEST_F(PlatformBaseTest, TaskBugcheckReturnsInSafeModeAndCrashesOtherwise) {
+    {
+        SafeModeService service(true);
+        TraceLevel level(2);
+        platform.bugcheck("file.cpp", 3, "context.cpp", 9, "task failed");
+        EXPECT_EQ(QZInstrumentation_base::_etmLevel.load(), 2) << "the trace goes on";
+        EXPECT_EQ(platform.prefs()->crashReportDescription.get(), "");
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(platform.bugcheck("file.cpp", 3, "context.cpp", 9, "task failed"), "");
+    EXPECT_DEATH(platform.crash(), "");
+}
+
+TEST(QZPlatformBase, TheRegisteredPlatformIsServiceClassOne) {
+    Platform::QZPlatformBase* platform = Platform::get();
+    ASSERT_NE(platform, nullptr);
+    EXPECT_EQ(QZSCM::GetInterfaceByClassUnchecked(1), static_cast<QZServiceControl*>(platform));
+    EXPECT_EQ(platform->serviceClass(), 1u);
+}
+
+TEST(QZPlatformBase, CurrentThreadIdIsThePseudoIdOnceGiven) {
+    std::thread([] {
+        EXPECT_EQ(Platform::getCurrentThreadId(), 0) << "none assigned yet";
+        int id = Platform::getPseudoThreadId();
+        EXPECT_EQ(Platform::getCurrentThreadId(), id);
+        Platform::get()->clearThreadLocals();
+        EXPECT_EQ(Platform::getCurrentThreadId(), 0);
+    }).join();
+}
+
 TEST(QZPlatformBase, AsyncHandlesAreNeverNullAndNeverRepeat) {
-    std::set<Platform::_QZAsyncHandle*> seen;
+    std::set<unsigned> seen;
     for (int i = 0; i < 1000; ++i) {
-        Platform::_QZAsyncHandle* handle = Platform::QZPlatformBase::getNextAsyncHandle();
-        EXPECT_NE(handle, nullptr);
+        unsigned handle = Platform::get()->getNextAsyncHandle();
+        EXPECT_NE(handle, 0u);
         EXPECT_TRUE(seen.insert(handle).second);
     }
 }

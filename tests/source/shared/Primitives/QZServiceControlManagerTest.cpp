@@ -103,3 +103,23 @@ TEST(QZServiceControlManager, ServicesOnACycleAreNotStarted) {
     retire(131);
     retire(132);
 }
+
+TEST(QZServiceControlManager, ASingletonStartedAloneIsLeftOutOfTheAutomaticStop) {
+    g_calls.clear();
+    registerService(121, {});
+    registerService(122, {});
+    EXPECT_EQ(QZServiceControlManager::instance().startSingleton(121), 0);
+    EXPECT_EQ(QZServiceControlManager::instance().startSingleton(121), 0) << "already made: nothing more";
+    EXPECT_EQ(g_calls, (Calls{"prepare 121", "start 121"}));
+    EXPECT_EQ(QZSCM::GetSCM()->startAutoStartSingletons(), 0);
+    EXPECT_EQ(QZSCM::GetSCM()->stopAutoStartSingletons(), 0);
+    EXPECT_EQ(g_calls, (Calls{"prepare 121", "start 121", "prepare 122", "start 122", "prepareStop 122", "stop 122"}));
+    EXPECT_NE(QZSCM::GetInterfaceByClassUnchecked(121), nullptr);
+    EXPECT_EQ(QZServiceControlManager::instance().stopSingleton(121), 0);
+    EXPECT_EQ(QZSCM::GetInterfaceByClassUnchecked(121), nullptr);
+    EXPECT_EQ(g_calls.back(), "stop 121");
+    EXPECT_EQ(QZServiceControlManager::instance().stopSingleton(121), 0) << "nothing left to stop";
+    EXPECT_EQ(QZServiceControlManager::instance().startSingleton(999), 3) << "not registered";
+    retire(121);
+    retire(122);
+}
