@@ -4,7 +4,6 @@
 #include "QZMemoryFileStream.h"
 #include "QZTestSupport.h"
 #include "QZTraceFixture.h"
-#include "QZZipArchive.h"
 #include "QZZipFileReaderStream.h"
 #include "QZZipTestArchive.h"
 
