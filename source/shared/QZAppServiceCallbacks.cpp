@@ -1,6 +1,10 @@
 // The application service's answers while no application object exists.
 #include "QZAppServiceCallbacks.h"
 
+QZCatalog* QZAppServiceCallbacks::getMainCatalog() {
+    return nullptr;
+}
+
 QZString QZAppServiceCallbacks::getDeviceDisplayName(QZDeviceId device, QZDeviceDisplayNameOptions options) {
     return QZDeviceId::formatDeviceDisplayName(QZString(), device, false, false, false, options);
 }

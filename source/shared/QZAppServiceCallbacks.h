@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+class QZCatalog;
 class QZHash;
 
 class QZAppServiceCallbacks {
@@ -17,6 +18,8 @@ public:
     QZAppServiceCallbacks(const QZAppServiceCallbacks&) = delete;
     QZAppServiceCallbacks& operator=(const QZAppServiceCallbacks&) = delete;
 
+    // The application's main catalog, or null while none is open. The base has no catalog: null.
+    virtual QZCatalog* getMainCatalog();
     // The device's display name. The base composes it without a catalog: no name and no states.
     virtual QZString getDeviceDisplayName(QZDeviceId device, QZDeviceDisplayNameOptions options);
     // The account's season start days and the version of that setting: true only when the account's season record
