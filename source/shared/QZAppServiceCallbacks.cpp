@@ -13,3 +13,7 @@ bool QZAppServiceCallbacks::getSeasons(std::chrono::month_day&, std::chrono::mon
 bool QZAppServiceCallbacks::getAccountWideFlag(QZAccountWideFlags) {
     return false;
 }
+
+std::optional<std::chrono::steady_clock::time_point> QZAppServiceCallbacks::getLastBackgroundOrForegroundMove() {
+    return std::nullopt;
+}

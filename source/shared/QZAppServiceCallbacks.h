@@ -7,6 +7,7 @@
 #include "QZString.h"
 
 #include <chrono>
+#include <optional>
 
 class QZHash;
 
@@ -27,4 +28,8 @@ public:
     // Whether the account-wide flag bit `flag` is set on the account's cloud device record. The base has no
     // catalog: false.
     virtual bool getAccountWideFlag(QZAccountWideFlags flag);
+    // The steady-clock time of the application object's latest move to the background or to the foreground
+    // (the zero instant before its first move); nullopt when no application object stands behind the service,
+    // as in the base.
+    virtual std::optional<std::chrono::steady_clock::time_point> getLastBackgroundOrForegroundMove();
 };

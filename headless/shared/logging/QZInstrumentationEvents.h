@@ -49,6 +49,63 @@ namespace Schedulers {
 // Opens the scope of a scheduler work item's run: its id and where it was scheduled.
 // QZInstrumentation_base::LogScopeEnd closes it.
 void PeerReplicatorWorkerThreadExecBegin(int workItemId, const SourceLocation& location);
+
+// The gates of the scopes below (level 3 and above).
+bool IsTraceEnabledMainThreadPPLXExec();
+bool IsTraceEnabledNewThreadPPLXExec();
+bool IsTraceEnabledCallingThreadPPLXExecImmediate();
+bool IsTraceEnabledWorkItemPPLXExec();
+
+// A task was queued by `scheduler` (made at `location`) in the work item numbered `workItemId`: for the
+// main thread, a new thread (number 0), the batch queue or a worker thread. Level 3 and above.
+void MainThreadPPLXAdd(void* scheduler, int workItemId, const SourceLocation& location);
+void NewThreadPPLXAdd(void* scheduler, int workItemId, const SourceLocation& location);
+void BatchQueuePPLXAdd(void* scheduler, int workItemId, const SourceLocation& location);
+void WorkerThreadPPLXAdd(void* scheduler, int workItemId, const SourceLocation& location);
+// Open the scope of a task's run on the main thread, on a new thread, inline on the calling thread or on a
+// worker thread; QZInstrumentation_base::LogScopeEnd closes each when its gate is open. Level 3 and above.
+void MainThreadPPLXExecBegin(int workItemId, const SourceLocation& location);
+void NewThreadPPLXExecBegin(int workItemId, const SourceLocation& location);
+void CallingThreadPPLXExecImmediateBegin(void* scheduler, const SourceLocation& location);
+void WorkItemPPLXExecBegin(int workItemId, const SourceLocation& location);
 } // namespace Schedulers
+
+namespace ThreadPool {
+// An audit counter of caller kind `context` (a ThreadPool::Priority::Context) found itself over its budget.
+void OverBudget(int context, int budgetMs, float averageMs, float totalMs, long long count, float averageOverMs,
+                float totalOverMs, long long countOver);
+// One audit counter's statistics; `priority` is a ThreadPool::Priority::Primary.
+void Counter(int context, int priority, int isOverBudget, float averageMs, float minMs, float maxMs, float totalMs,
+             long long count, float averageOverMs, float totalOverMs, long long countOver);
+} // namespace ThreadPool
+
+namespace AThread {
+// Whether athread traces (level 3 and above).
+bool IsTraceEnabledAthread_Enter();
+// The steps of the thread switch numbered `sequence`, started at `location`. Level 3 and above, except
+// TryAthread_Thrown (level 1 and above).
+void Athread_Enter(const SourceLocation& location, long long sequence);
+void Athread_Switched(const SourceLocation& location, long long sequence);
+void Athread_Leave(const SourceLocation& location, long long sequence);
+void TryAthread_Enter(const SourceLocation& location, long long sequence);
+void TryAthread_Switch(const SourceLocation& location, long long sequence);
+void TryAthread_Thrown(const SourceLocation& location, long long sequence);
+void TryAthread_Leave(const SourceLocation& location, long long sequence);
+} // namespace AThread
+
+namespace Await {
+// The life of a task-returning coroutine and of each co_await on a task (awaiter number `awaiter`).
+// Level 3 and above.
+void Promise_get_return_object();
+void Promise_initial_suspend();
+void Promise_final_suspend();
+void Promise_return_value();
+void Promise_return_void();
+void Promise_unhandled_exception();
+void Await_co_await();
+void Await_ready(long long awaiter, int ready);
+void Await_suspend(long long awaiter);
+void Await_resume(long long awaiter);
+} // namespace Await
 
 } // namespace QZInstrumentation
