@@ -8,11 +8,14 @@
 #include "QZInstrumentation_base.h"
 #include "QZPreferences.h"
 #include "QZThread.h"
+#include "QZTickDispatchProvider.h"
+#include "QZTickDispatchScheduler.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <new>
+#include <pplx/pplxtasks.h>
 #include <pthread.h>
 
 namespace Platform {
@@ -40,7 +43,7 @@ void set(QZPlatformBase* platform) { g_platform.store(platform, std::memory_orde
 
 QZPlatformBase::QZPlatformBase() = default;
 
-QZPlatformBase::~QZPlatformBase() = default;
+QZPlatformBase::~QZPlatformBase() { uninitLazyWorkerContext(); }
 
 void QZPlatformBase::bugcheck(const char* file, int line, const char* message) {
     char text[1024];
@@ -125,6 +128,62 @@ void QZPlatformBase::addMainThreadSecondaryWorkItem(QZAsyncWorkItem* item, bool 
     }
     queue->addWorkItem(item, nextTick);
 }
+
+// === Task contexts: the primary main-thread queue and the lazy worker ===
+void QZPlatformBase::setMainThreadQueue(QZAsyncWorkItemQueue* queue) {
+    registerMainThreadId(getCurrentThreadId());
+    mainQueue_.store(queue, std::memory_order_release);
+}
+
+_QZAsyncHandle* QZPlatformBase::addMainThreadWorkItem(QZAsyncWorkItem* item) {
+    QZAsyncWorkItemQueue* queue = mainQueue_.load(std::memory_order_acquire);
+    if (!queue) {
+        delete item;
+        return nullptr;
+    }
+    if (QZThread* owner = item->getOwnerThread()) {
+        item->setOwnerThread(nullptr);
+        owner->clearWorkItem(item);
+    }
+    return queue->addWorkItem(item, false);
+}
+
+void QZPlatformBase::initLazyWorkerContext(std::chrono::nanoseconds period, int threshold) {
+    uninitLazyWorkerContext();
+    std::lock_guard lock(lazyWorkerMutex_);
+    if (!lazyWorkerCancellation_)
+        lazyWorkerCancellation_ = std::make_unique<pplx::cancellation_token_source>();
+    auto provider = std::make_shared<QZTickDispatchProvider>(lazyWorkerCancellation_->get_token());
+    provider->start(QZThreadType::LazyWorker, "Lazy WorkerThread", period);
+    provider->getTickThread()->setAutoInterruptThreshold(threshold);
+    lazyWorker_ = std::move(provider);
+}
+
+void QZPlatformBase::uninitLazyWorkerContext() {
+    std::shared_ptr<QZTickDispatchProvider> provider;
+    {
+        std::lock_guard lock(lazyWorkerMutex_);
+        if (lazyWorkerCancellation_)
+            lazyWorkerCancellation_->cancel();
+        lazyWorkerCancellation_ = std::make_unique<pplx::cancellation_token_source>();
+        provider = std::move(lazyWorker_);
+    }
+    if (provider)
+        provider->stop();
+}
+
+pplx::task_options QZPlatformBase::getLazyWorkerContext(const SourceLocation& location, std::string name) {
+    std::shared_ptr<QZTickDispatchProvider> provider = getLazyWorker();
+    if (provider)
+        return provider->getTickThreadContext(name, location, false);
+    return std::make_shared<QZTickDispatchScheduler>(std::move(name), location, nullptr, false)->getTaskContext();
+}
+
+std::shared_ptr<QZTickDispatchProvider> QZPlatformBase::getLazyWorker() {
+    std::lock_guard lock(lazyWorkerMutex_);
+    return lazyWorker_;
+}
+// === end of task contexts ===
 
 void QZPlatformBase::startUIWorkerThread() {
     std::lock_guard lock(uiWorkerMutex_);

@@ -8,6 +8,7 @@
 #include "QZThreadType.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -18,6 +19,12 @@
 class QZAsyncWorkItem;
 class QZAsyncWorkItemQueue;
 class QZThread;
+class QZTickDispatchProvider;
+class SourceLocation;
+namespace pplx {
+class cancellation_token_source;
+class task_options;
+} // namespace pplx
 
 namespace QZPreferences {
 class Container;
@@ -145,11 +152,39 @@ public:
     static _QZAsyncHandle* getNextAsyncHandle();
     // === end of threads ===
 
+    // === Task contexts: the primary main-thread queue and the lazy worker ===
+    // Makes the calling thread the main thread (registerMainThreadId) and installs the primary main-thread
+    // queue (not owned; it must outlive its installation). Null removes it.
+    void setMainThreadQueue(QZAsyncWorkItemQueue* queue);
+    // Queues `item` on the primary main-thread queue, which owns it from then on, and returns its handle. Without
+    // a queue the item is destroyed unrun and the result is null. An item still attached to a thread is
+    // detached from it first. Any thread.
+    _QZAsyncHandle* addMainThreadWorkItem(QZAsyncWorkItem* item);
+    // Starts the "Lazy WorkerThread": a tick-dispatch thread of type LazyWorker ticking every `period` that
+    // runs one queued task per tick until more than `threshold` wait. A running lazy worker is stopped first.
+    void initLazyWorkerContext(std::chrono::nanoseconds period, int threshold);
+    // Cancels the lazy worker's token and stops its thread (tasks still queued complete as cancelled); a later
+    // start gets a fresh token. Nothing when none runs. Not from the lazy worker itself.
+    void uninitLazyWorkerContext();
+    // Task options that queue tasks on the lazy worker, bound to its token; `name` names the context and
+    // `location` says where it was made. Without a running lazy worker the tasks complete as cancelled.
+    pplx::task_options getLazyWorkerContext(const SourceLocation& location, std::string name);
+    // The running lazy worker, or null.
+    std::shared_ptr<QZTickDispatchProvider> getLazyWorker();
+    // === end of task contexts ===
+
 private:
     std::atomic<QZAsyncWorkItemQueue*> secondaryMainQueue_{nullptr};
     std::atomic<void*> mainThreadId_{nullptr};
     std::mutex uiWorkerMutex_; // guards uiWorkerThread_: any thread may start it
     std::unique_ptr<QZThread> uiWorkerThread_;
+
+    // === Task contexts ===
+    std::atomic<QZAsyncWorkItemQueue*> mainQueue_{nullptr};
+    std::mutex lazyWorkerMutex_; // guards the two fields below
+    std::unique_ptr<pplx::cancellation_token_source> lazyWorkerCancellation_;
+    std::shared_ptr<QZTickDispatchProvider> lazyWorker_;
+    // === end of task contexts ===
 };
 
 // === Threads: identity of the calling thread ===
