@@ -15,7 +15,9 @@ QZTickDispatchQueue_Base::QZTickDispatchQueue_Base(QZThreadType type, std::strin
                                                    std::chrono::nanoseconds interval, std::function<void()> tick,
                                                    Clock clock)
     : name_(std::move(name)), threadType_(type), tickFunction_(std::move(tick)), interval_(interval),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)) {
+    nextTick_ = clock_.now() + interval_;
+}
 
 QZTickDispatchQueue_Base::~QZTickDispatchQueue_Base() {
     stop(true);

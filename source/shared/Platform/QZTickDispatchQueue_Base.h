@@ -29,7 +29,7 @@ public:
     };
 
     // A queue for a thread of `type` called `name` that calls `tick` every `interval`, timed by `clock` (the
-    // steady clock when not given). No thread runs yet.
+    // steady clock when not given). No thread runs yet; the first tick is due one interval from now.
     QZTickDispatchQueue_Base(QZThreadType type, std::string name, std::chrono::nanoseconds interval,
                              std::function<void()> tick);
     QZTickDispatchQueue_Base(QZThreadType type, std::string name, std::chrono::nanoseconds interval,
