@@ -13,6 +13,7 @@ namespace QZPPLX {
 // may be empty) is cancelled first, then the callback runs and completes the task as cancelled without running
 // its body. Only a task created with a token of its own in place of its context's would run its body here.
 // Any thread; runs the cancelled task's continuations on the calling thread or queues them by their contexts.
-void abandonTask(pplx::TaskProc_t proc, void* param, const std::optional<pplx::cancellation_token_source>& contextSource);
+void abandonTask(pplx::TaskProc_t proc, void* param,
+                 const std::optional<pplx::cancellation_token_source>& contextSource);
 
 } // namespace QZPPLX

@@ -5,7 +5,9 @@
 
 QZThreadPool::QZThreadPool(QZThreadType type) : threadType_(type) {}
 
-QZThreadPool::~QZThreadPool() { quit(); }
+QZThreadPool::~QZThreadPool() {
+    quit();
+}
 
 void QZThreadPool::init(unsigned count, const std::string& name) {
     std::vector<std::unique_ptr<QZThread>> threads;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-QZThreadPoolWorkItemGroup::~QZThreadPoolWorkItemGroup() { waitUntilComplete(); }
+QZThreadPoolWorkItemGroup::~QZThreadPoolWorkItemGroup() {
+    waitUntilComplete();
+}
 
 Platform::_QZAsyncHandle* QZThreadPoolWorkItemGroup::queueWorkItem(QZThreadPoolWorkItem* item) {
     // Registered before any worker can see it, so its completion never precedes its registration.

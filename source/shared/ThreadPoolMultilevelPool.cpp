@@ -26,7 +26,9 @@ void workerExited(size_t) {
 
 MultilevelPool::MultilevelPool(std::shared_ptr<Auditor> auditor) : auditor_(std::move(auditor)) {}
 
-MultilevelPool::~MultilevelPool() { quit(); }
+MultilevelPool::~MultilevelPool() {
+    quit();
+}
 
 void MultilevelPool::init(size_t fastCount, size_t slowCount) {
     fast_.init(fastCount, namedWorkers("UI Batch"), &workerExited, auditor_);

@@ -17,9 +17,9 @@ const std::string& Priority::toString(Primary primary) {
 
 const std::string& Priority::toString(Context context) {
     static const std::array<std::string, 13> names = {
-        "None",          "CarouselContentLoader", "ImageMaster",  "Ingestor",          "IngestService",
-        "IngestSession", "Scanner",               "FaceDetector", "OcrDetector",       "ImageTagger",
-        "PreviewGeneration", "FolderCarousel",    "VideoDecoder",
+        "None",         "CarouselContentLoader", "ImageMaster", "Ingestor",    "IngestService",     "IngestSession",
+        "Scanner",      "FaceDetector",          "OcrDetector", "ImageTagger", "PreviewGeneration", "FolderCarousel",
+        "VideoDecoder",
     };
     auto index = static_cast<uint32_t>(context);
     return index < names.size() ? names[index] : kUnknown;

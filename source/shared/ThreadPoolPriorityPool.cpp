@@ -15,7 +15,9 @@ namespace {
 std::atomic<uint64_t> g_unnamedWorkers{0};
 }
 
-PriorityPool::~PriorityPool() { quit(); }
+PriorityPool::~PriorityPool() {
+    quit();
+}
 
 void PriorityPool::init(size_t count, MetaFunction meta, ExitFunction exit, std::shared_ptr<Auditor> auditor) {
     {

@@ -30,7 +30,9 @@ void QZActionCounter::clear() {
     last_ = 0.0;
 }
 
-void QZActionCounter::start() { start_ = std::chrono::steady_clock::now(); }
+void QZActionCounter::start() {
+    start_ = std::chrono::steady_clock::now();
+}
 
 void QZActionCounter::add(double value) {
     lower(min_, value);
@@ -40,7 +42,9 @@ void QZActionCounter::add(double value) {
     last_.store(value, std::memory_order_relaxed);
 }
 
-void QZActionCounter::end() { add(toMilliseconds(std::chrono::steady_clock::now() - start_.load())); }
+void QZActionCounter::end() {
+    add(toMilliseconds(std::chrono::steady_clock::now() - start_.load()));
+}
 
 double QZActionCounter::toMilliseconds(std::chrono::nanoseconds elapsed) {
     return double(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()) / 1000.0;

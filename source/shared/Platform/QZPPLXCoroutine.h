@@ -43,12 +43,8 @@ private:
 };
 
 // The result a coroutine's promise hands to its task: a value, or nothing when it was cancelled.
-template <typename T> struct CoroutineResult {
-    std::optional<T> value;
-};
-template <> struct CoroutineResult<void> {
-    bool completed = false;
-};
+template <typename T> struct CoroutineResult { std::optional<T> value; };
+template <> struct CoroutineResult<void> { bool completed = false; };
 
 // What the promises of value and void coroutines share.
 template <typename T> class PromiseBase {

@@ -10,12 +10,12 @@ struct StartReadings {
 
 const StartReadings& startReadings() {
     static const StartReadings readings = [] {
-        int64_t sys = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
-        int64_t steady = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count();
+        int64_t sys =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        int64_t steady =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
         return StartReadings{sys, steady};
     }();
     return readings;
@@ -31,10 +31,18 @@ int64_t toAbsolute(std::chrono::steady_clock::time_point time) {
 
 } // namespace
 
-int64_t QZSimpleTime::getAbsoluteTimer() { return toAbsolute(std::chrono::steady_clock::now()); }
+int64_t QZSimpleTime::getAbsoluteTimer() {
+    return toAbsolute(std::chrono::steady_clock::now());
+}
 
-int64_t QZSimpleTime::getTime() const { return toAbsolute(time_); }
+int64_t QZSimpleTime::getTime() const {
+    return toAbsolute(time_);
+}
 
-int64_t QZSimpleTime::sysStartMicros() { return startReadings().sysMicros; }
+int64_t QZSimpleTime::sysStartMicros() {
+    return startReadings().sysMicros;
+}
 
-int64_t QZSimpleTime::steadyStartNanos() { return startReadings().steadyNanos; }
+int64_t QZSimpleTime::steadyStartNanos() {
+    return startReadings().steadyNanos;
+}

@@ -96,7 +96,9 @@ pplx::cancellation_token getMainThreadOptionalActionsToken() {
     return optionalActionsSource()->get_token();
 }
 
-pplx::cancellation_token getAppShutdownToken() { return getMainThreadOptionalActionsToken(); }
+pplx::cancellation_token getAppShutdownToken() {
+    return getMainThreadOptionalActionsToken();
+}
 
 void cancelMainThreadOptionalActions() {
     std::shared_ptr<pplx::cancellation_token_source> source;
@@ -117,7 +119,9 @@ pplx::task_options Default(const SourceLocation& location) {
     return pplx::task_options(std::make_shared<CallingThreadScheduler>(location));
 }
 
-pplx::task_options CallingThread(const SourceLocation& location) { return Default(location); }
+pplx::task_options CallingThread(const SourceLocation& location) {
+    return Default(location);
+}
 
 pplx::task_options Default(const SourceLocation& location, pplx::cancellation_token token) {
     return withToken(Default(location), token);
@@ -162,8 +166,8 @@ pplx::task_options UIWorkerThread(QZPPLX::UILifetimeSource& source, pplx::cancel
     return uiWorker(location, QZPPLX::create_shutdown_linked_token({source.getCancelToken(false), token}));
 }
 
-pplx::task_options UIWorkerThread(const std::vector<QZPPLX::UILifetimeSource*>& sources,
-                                  pplx::cancellation_token token, const SourceLocation& location) {
+pplx::task_options UIWorkerThread(const std::vector<QZPPLX::UILifetimeSource*>& sources, pplx::cancellation_token token,
+                                  const SourceLocation& location) {
     return uiWorker(location, QZPPLX::create_shutdown_linked_token(lifetimeTokens(sources, true, token)));
 }
 
@@ -186,8 +190,8 @@ pplx::task_options Timeout(std::chrono::steady_clock::time_point deadline, const
                            pplx::task_options options) {
     QZPPLX::LinkedCancelToken linked = QZPPLX::create_linked_token({getMainThreadOptionalActionsToken()}, false);
     pplx::cancellation_token token = linked.token;
-    return withToken(pplx::task_options(std::make_shared<TimeoutScheduler>(deadline, location, std::move(options),
-                                                                           std::move(linked))),
+    return withToken(pplx::task_options(
+                         std::make_shared<TimeoutScheduler>(deadline, location, std::move(options), std::move(linked))),
                      token);
 }
 

@@ -57,8 +57,8 @@ pplx::task_options UIWorkerThread(QZPPLX::UILifetimeSource& source, const Source
 pplx::task_options UIWorkerThread(QZPPLX::UILifetimeSource& source, pplx::cancellation_token token,
                                   const SourceLocation& location);
 // The same for several sources, each of which is also tied to the application shutdown token.
-pplx::task_options UIWorkerThread(const std::vector<QZPPLX::UILifetimeSource*>& sources,
-                                  pplx::cancellation_token token, const SourceLocation& location);
+pplx::task_options UIWorkerThread(const std::vector<QZPPLX::UILifetimeSource*>& sources, pplx::cancellation_token token,
+                                  const SourceLocation& location);
 // On `thread`'s queue (the thread must outlive the options and their tasks).
 pplx::task_options WorkerThread(QZThread* thread, const SourceLocation& location);
 // On a new thread of its own per task, of thread type NewThread, named after `location`.

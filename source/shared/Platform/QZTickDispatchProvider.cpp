@@ -5,10 +5,11 @@
 
 #include <pplx/pplxtasks.h>
 
-QZTickDispatchProvider::QZTickDispatchProvider(pplx::cancellation_token token)
-    : cancellationToken_(std::move(token)) {}
+QZTickDispatchProvider::QZTickDispatchProvider(pplx::cancellation_token token) : cancellationToken_(std::move(token)) {}
 
-QZTickDispatchProvider::~QZTickDispatchProvider() { stop(); }
+QZTickDispatchProvider::~QZTickDispatchProvider() {
+    stop();
+}
 
 void QZTickDispatchProvider::start(QZThreadType type, const std::string& name, std::chrono::nanoseconds interval) {
     auto queue = std::make_unique<QZTickDispatchQueue>(
@@ -58,8 +59,7 @@ bool QZTickDispatchProvider::isTickThread() {
     return tickThread_ && tickThread_->isCurrentThread();
 }
 
-pplx::task_options QZTickDispatchProvider::getTickThreadContext(const std::string& name,
-                                                                const SourceLocation& location,
+pplx::task_options QZTickDispatchProvider::getTickThreadContext(const std::string& name, const SourceLocation& location,
                                                                 bool runInlineOnThread) {
     auto self = std::static_pointer_cast<QZTickDispatchProvider>(shared_from_this());
     return std::make_shared<QZTickDispatchScheduler>(name, location, self, runInlineOnThread)->getTaskContext();

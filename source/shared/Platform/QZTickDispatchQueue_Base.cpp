@@ -26,7 +26,9 @@ QZTickDispatchQueue_Base::~QZTickDispatchQueue_Base() {
     cancelQueued();
 }
 
-void* QZTickDispatchQueue_Base::currentThreadId() { return Platform::currentThreadId(); }
+void* QZTickDispatchQueue_Base::currentThreadId() {
+    return Platform::currentThreadId();
+}
 
 bool QZTickDispatchQueue_Base::addWorkItem(std::unique_ptr<QZWorkItem>&& item) {
     bool wake = false;
@@ -66,7 +68,9 @@ void QZTickDispatchQueue_Base::stop(bool wait) {
         thread_.join();
 }
 
-bool QZTickDispatchQueue_Base::isCurrentThread() const { return threadId_.load() == currentThreadId(); }
+bool QZTickDispatchQueue_Base::isCurrentThread() const {
+    return threadId_.load() == currentThreadId();
+}
 
 size_t QZTickDispatchQueue_Base::size() {
     std::lock_guard lock(mutex_);

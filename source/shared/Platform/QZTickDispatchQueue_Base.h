@@ -24,8 +24,9 @@ public:
         std::function<Instant()> now = &std::chrono::steady_clock::now;
         // Waits on `condition` (its lock held) until `deadline`; a notification may end the wait early.
         std::function<void(std::condition_variable& condition, std::unique_lock<std::mutex>& lock, Instant deadline)>
-            waitUntil = [](std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
-                           Instant deadline) { condition.wait_until(lock, deadline); };
+            waitUntil = [](std::condition_variable& condition, std::unique_lock<std::mutex>& lock, Instant deadline) {
+                condition.wait_until(lock, deadline);
+            };
     };
 
     // A queue for a thread of `type` called `name` that calls `tick` every `interval`, timed by `clock` (the

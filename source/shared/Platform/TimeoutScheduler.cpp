@@ -44,8 +44,9 @@ TimeoutScheduler::TimeoutScheduler(std::chrono::steady_clock::time_point deadlin
       linkedToken_(std::move(linkedToken)) {}
 
 std::string TimeoutScheduler::toString() const {
-    const auto wallClock = std::chrono::system_clock::now() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                                                  deadline_ - std::chrono::steady_clock::now());
+    const auto wallClock =
+        std::chrono::system_clock::now() +
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(deadline_ - std::chrono::steady_clock::now());
     return QZObject::toString() + " - " + location_.toString(std::chrono::milliseconds(25)) + " waiting until - " +
            QZDateTime(wallClock).toDateString(QZDateTime::TimeZoneOffset::ToLocal);
 }
@@ -59,14 +60,15 @@ void TimeoutScheduler::schedule(pplx::TaskProc_t proc, void* param) {
     waitState_ = Waiting;
     auto self = std::static_pointer_cast<TimeoutScheduler>(shared_from_this());
     auto wait = std::make_shared<Wait>();
-    pplx::create_task(wait->reached).then(
-        [relay, self](bool reached) {
-            if (!reached)
-                return; // the relay, dropped, cancels the task
-            relay->run();
-            self->waitState_ = Fired;
-        },
-        targetOptions_);
+    pplx::create_task(wait->reached)
+        .then(
+            [relay, self](bool reached) {
+                if (!reached)
+                    return; // the relay, dropped, cancels the task
+                relay->run();
+                self->waitState_ = Fired;
+            },
+            targetOptions_);
 
     Platform::QZPlatformBase* platform = Platform::get();
     if (!platform)

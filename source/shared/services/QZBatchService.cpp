@@ -6,7 +6,9 @@
 #include <thread>
 #include <unistd.h>
 
-QZBatchService::~QZBatchService() { uninit(); }
+QZBatchService::~QZBatchService() {
+    uninit();
+}
 
 size_t QZBatchService::workerCount(size_t processors, unsigned long long memoryBytes) {
     size_t byProcessors = std::max<size_t>(processors / 2, 1);

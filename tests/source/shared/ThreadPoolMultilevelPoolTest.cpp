@@ -40,7 +40,9 @@ std::string workerFor(MultilevelPool& pool, const Priority& priority) {
     return name.wait_for(kHangGuard) == std::future_status::ready ? name.get() : "hung";
 }
 
-bool onFastPool(const std::string& worker) { return worker.rfind("UI Batch ", 0) == 0; }
+bool onFastPool(const std::string& worker) {
+    return worker.rfind("UI Batch ", 0) == 0;
+}
 
 TEST(MultilevelPool, ImmediateWorkGoesToTheFastPool) {
     MultilevelPool pool;

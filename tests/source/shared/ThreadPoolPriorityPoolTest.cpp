@@ -83,13 +83,12 @@ TEST(PriorityPool, RunsTheHighestPriorityFirst) {
     Order order;
     order.expected = std::size(cases);
     for (const Case& c : cases)
-        ASSERT_TRUE(pool.addWorkItem(std::make_unique<FuncItem>([&order, name = c.name] { order.add(name); }),
-                                     c.priority));
+        ASSERT_TRUE(
+            pool.addWorkItem(std::make_unique<FuncItem>([&order, name = c.name] { order.add(name); }), c.priority));
     EXPECT_EQ(pool.queuedCount(), std::size(cases));
     gate.release.set_value();
     ASSERT_EQ(order.done.get_future().wait_for(kHangGuard), std::future_status::ready);
-    EXPECT_EQ(order.names,
-              (std::vector<std::string>{"UI/0", "UI", "UI second", "BackgroundFast/0", "Default"}));
+    EXPECT_EQ(order.names, (std::vector<std::string>{"UI/0", "UI", "UI second", "BackgroundFast/0", "Default"}));
 }
 
 TEST(PriorityPool, QuitCancelsWhatIsQueuedAndRefusesLaterItems) {
@@ -129,7 +128,10 @@ TEST(PriorityPool, WorkersTakeTheirNameAndTypeAndReportTheirEnd) {
     std::vector<size_t> exited;
     PriorityPool pool;
     pool.init(
-        2, [](size_t index) { return PriorityPool::ThreadMeta{index == 0 ? "Named" : "", QZThreadType::Batch}; },
+        2,
+        [](size_t index) {
+            return PriorityPool::ThreadMeta{index == 0 ? "Named" : "", QZThreadType::Batch};
+        },
         [&](size_t index) {
             std::lock_guard lock(mutex);
             exited.push_back(index);

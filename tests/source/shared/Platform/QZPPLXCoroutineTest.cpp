@@ -23,7 +23,9 @@ template <typename T> bool settles(const pplx::task<T>& task) {
     return done->get_future().wait_for(kHangGuard) == std::future_status::ready;
 }
 
-std::string threadName() { return Platform::get()->getTLS()->threadName; }
+std::string threadName() {
+    return Platform::get()->getTLS()->threadName;
+}
 
 // Switches to the UI worker thread and back to the main thread, reporting where each part ran.
 pplx::task<std::string> travel(QZPPLX::UILifetimeSource& source) {
@@ -107,9 +109,8 @@ TEST_F(QZPPLXCoroutineTest, TryAthreadTellsWhetherTheSwitchHappened) {
 
 TEST_F(QZPPLXCoroutineTest, ACoroutineWhoseResumptionIsDroppedEndsCancelled) {
     bool reachedEnd = false;
-    auto stranded = awaitCancelled(QZSpecialContexts::CatalogMainThread(QZ_SOURCE_LOCATION,
-                                                                        pplx::cancellation_token::none()),
-                                   reachedEnd);
+    auto stranded = awaitCancelled(
+        QZSpecialContexts::CatalogMainThread(QZ_SOURCE_LOCATION, pplx::cancellation_token::none()), reachedEnd);
     EXPECT_FALSE(stranded.is_done());
     ASSERT_TRUE(secondary_.processNextWorkItem()); // the switch runs; the resumption is queued behind it
     EXPECT_FALSE(stranded.is_done());

@@ -5,8 +5,8 @@
 namespace {
 
 TEST(QZSimpleTime, StartEqualsTheWallClockAtStartAndAdvancesWithTheSteadyClock) {
-    const auto steadyStart = std::chrono::steady_clock::time_point(
-        std::chrono::nanoseconds(QZSimpleTime::steadyStartNanos()));
+    const auto steadyStart =
+        std::chrono::steady_clock::time_point(std::chrono::nanoseconds(QZSimpleTime::steadyStartNanos()));
     EXPECT_EQ(QZSimpleTime(steadyStart).getTime(), QZSimpleTime::sysStartMicros());
     EXPECT_EQ(QZSimpleTime(steadyStart + std::chrono::microseconds(1500)).getTime(),
               QZSimpleTime::sysStartMicros() + 1500);

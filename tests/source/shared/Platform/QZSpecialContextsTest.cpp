@@ -88,7 +88,8 @@ TEST_F(QZSpecialContextsTest, InlineContextsRunTheTaskBeforeItIsCreated) {
         EXPECT_EQ(task.get().thread, std::this_thread::get_id()) << c.name;
     }
 
-    pplx::task_options withEmptyToken = QZSpecialContexts::Default(QZ_SOURCE_LOCATION, pplx::cancellation_token::none());
+    pplx::task_options withEmptyToken =
+        QZSpecialContexts::Default(QZ_SOURCE_LOCATION, pplx::cancellation_token::none());
     EXPECT_TRUE(withEmptyToken.has_cancellation_token());
     EXPECT_FALSE(withEmptyToken.get_cancellation_token().is_cancelable());
     EXPECT_FALSE(QZSpecialContexts::Default(QZ_SOURCE_LOCATION).has_cancellation_token());
@@ -120,7 +121,8 @@ TEST_F(QZSpecialContextsTest, MainThreadContextsRunOnlyWhenTheSecondaryQueueIsDr
         pplx::task_options options;
     } cases[] = {
         {"AppMainThread", QZSpecialContexts::AppMainThread(QZ_SOURCE_LOCATION)},
-        {"CatalogMainThread", QZSpecialContexts::CatalogMainThread(QZ_SOURCE_LOCATION, pplx::cancellation_token::none())},
+        {"CatalogMainThread",
+         QZSpecialContexts::CatalogMainThread(QZ_SOURCE_LOCATION, pplx::cancellation_token::none())},
         {"UIMainThread", QZSpecialContexts::UIMainThread(source, QZ_SOURCE_LOCATION)},
         {"LUAMainThread", QZSpecialContexts::LUAMainThread(source, QZ_SOURCE_LOCATION)},
     };
@@ -171,8 +173,7 @@ TEST_F(QZSpecialContextsTest, WorkerContextsRunOnTheirThreads) {
     QZThread worker(QZThreadType::Batch, "Given worker");
     worker.startThread();
     EXPECT_EQ(runOn(QZSpecialContexts::WorkerThread(&worker, QZ_SOURCE_LOCATION)).threadName, "Given worker");
-    EXPECT_EQ(runOn(QZSpecialContexts::LazyWorkerThread(QZ_SOURCE_LOCATION, "test")).threadName,
-              "Lazy WorkerThread");
+    EXPECT_EQ(runOn(QZSpecialContexts::LazyWorkerThread(QZ_SOURCE_LOCATION, "test")).threadName, "Lazy WorkerThread");
     EXPECT_EQ(runOn(QZSpecialContexts::LazyWorkerThread(QZ_SOURCE_LOCATION, "test")).type, QZThreadType::LazyWorker);
     QZPPLX::UILifetimeSource source;
     Place ui = runOn(QZSpecialContexts::UIWorkerThread(source, QZ_SOURCE_LOCATION));
@@ -235,8 +236,8 @@ TEST_F(QZSpecialContextsTest, ATimeoutWhoseTargetIsCancelledCompletesAsCancelled
     pplx::cancellation_token_source target;
     bool ran = false;
     auto timed = pplx::create_task([&ran] { ran = true; },
-                                   QZSpecialContexts::Timeout(std::chrono::steady_clock::now() + 1h,
-                                                              QZ_SOURCE_LOCATION, pplx::task_options(target.get_token())));
+                                   QZSpecialContexts::Timeout(std::chrono::steady_clock::now() + 1h, QZ_SOURCE_LOCATION,
+                                                              pplx::task_options(target.get_token())));
     target.cancel();
     ASSERT_TRUE(settles(timed));
     EXPECT_EQ(timed.wait(), pplx::canceled);
@@ -247,7 +248,8 @@ TEST_F(QZSpecialContextsTest, BatchContextsRunOnTheBatchPool) {
     QZBatchService* batch = QZServices::get()->getBatchService();
     batch->init();
     FinalAction stop([batch] { batch->uninit(); });
-    EXPECT_EQ(runOn(QZSpecialContexts::CarouselContentLoader(QZ_SOURCE_LOCATION, pplx::cancellation_token::none())).threadName.rfind("UI Batch ", 0),
+    EXPECT_EQ(runOn(QZSpecialContexts::CarouselContentLoader(QZ_SOURCE_LOCATION, pplx::cancellation_token::none()))
+                  .threadName.rfind("UI Batch ", 0),
               0u);
     EXPECT_EQ(runOn(QZSpecialContexts::BatchQueue(QZ_SOURCE_LOCATION, {})).threadName.rfind("Batch ", 0), 0u);
     EXPECT_EQ(runOn(QZSpecialContexts::BatchQueue(QZ_SOURCE_LOCATION, {})).type, QZThreadType::Batch);
@@ -256,7 +258,8 @@ TEST_F(QZSpecialContextsTest, BatchContextsRunOnTheBatchPool) {
 TEST_F(QZSpecialContextsTest, OnlyTheSourcesOfTheListFormAreTiedToShutdown) {
     QZPPLX::UILifetimeSource single, listed;
     pplx::task_options singleOptions = QZSpecialContexts::UIWorkerThread(single, QZ_SOURCE_LOCATION);
-    pplx::task_options listOptions = QZSpecialContexts::UIWorkerThread({&listed}, pplx::cancellation_token::none(), QZ_SOURCE_LOCATION);
+    pplx::task_options listOptions =
+        QZSpecialContexts::UIWorkerThread({&listed}, pplx::cancellation_token::none(), QZ_SOURCE_LOCATION);
     QZSpecialContexts::cancelMainThreadOptionalActions();
     EXPECT_TRUE(singleOptions.get_cancellation_token().is_canceled());
     EXPECT_TRUE(listOptions.get_cancellation_token().is_canceled());
@@ -277,7 +280,8 @@ TEST_F(QZSpecialContextsTest, DroppedTasksCompleteAsCancelled) {
     };
 
     {
-        pplx::task_options main = QZSpecialContexts::CatalogMainThread(QZ_SOURCE_LOCATION, pplx::cancellation_token::none());
+        pplx::task_options main =
+            QZSpecialContexts::CatalogMainThread(QZ_SOURCE_LOCATION, pplx::cancellation_token::none());
         auto queued = pplx::create_task(body, main);
         auto continuation = queued.then(body);
         secondary_.shutdown();

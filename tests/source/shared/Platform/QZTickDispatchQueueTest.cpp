@@ -15,8 +15,8 @@ namespace {
 class SimulatedQueue {
 public:
     explicit SimulatedQueue(int threshold, std::chrono::milliseconds interval = 100ms)
-        : queue_(QZThreadType::Replicator, "Simulated", interval, [this] { log_.add("tick@" + at() + ";"); },
-                 clock()) {
+        : queue_(
+              QZThreadType::Replicator, "Simulated", interval, [this] { log_.add("tick@" + at() + ";"); }, clock()) {
         queue_.setAutoInterruptThreshold(threshold);
     }
 
