@@ -29,11 +29,9 @@ void QZTickDispatchProvider::start(QZThreadType type, const std::string& name, s
 }
 
 void QZTickDispatchProvider::stop() {
-    std::unique_ptr<QZTickDispatchQueue> queue;
-    {
-        std::lock_guard lock(mutex_);
-        queue = std::move(tickThread_);
-    }
+    QZTickDispatchQueue* queue = getTickThread();
+    // The stopped queue stays until the next start, refusing items; it is joined without the lock, which its
+    // thread may need meanwhile.
     if (queue)
         queue->stop(true);
 }

@@ -39,11 +39,12 @@ public:
 
     // Starts a thread of `type` called `name` ticking every `interval`; a running one is stopped and replaced.
     void start(QZThreadType type, const std::string& name, std::chrono::nanoseconds interval);
-    // Stops the thread and waits for it; its queued items are cancelled. Not from the thread itself.
+    // Stops the thread and waits for it; its queued items are cancelled and later ones refused (their tasks
+    // complete as cancelled). Call from the owner's thread (not the tick thread), like start.
     void stop();
     // Makes the thread tick at once.
     void interrupt();
-    // The thread's queue, or null before start. Valid until the next start or stop.
+    // The thread's queue, or null before start. Valid until the next start.
     QZTickDispatchQueue* getTickThread();
     // Hands `item` to the thread's queue. False, with `item` left with the caller, without a running queue.
     bool addWorkItem(std::unique_ptr<QZWorkItem>&& item);

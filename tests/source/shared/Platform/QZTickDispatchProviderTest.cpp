@@ -1,6 +1,8 @@
 #include "QZTickDispatchProvider.h"
 
 #include "QZPlatformBase.h"
+#include "QZPreferences.h"
+#include "QZTestSupport.h"
 #include "QZTickDispatchScheduler.h"
 #include "QZWorkItemTestSupport.h"
 
@@ -71,6 +73,7 @@ TEST_F(QZTickDispatchProviderTest, InlineContextsRunTasksFromTheTickThreadBefore
 }
 
 TEST_F(QZTickDispatchProviderTest, TasksAfterStopOrWithoutProviderCompleteAsCancelled) {
+    QZTest::LogCapture capture;
     pplx::task_options context = provider_->getTickThreadContext("late", SourceLocation("F", 7, "open"), false);
     auto* scheduler = dynamic_cast<QZTickDispatchScheduler*>(context.get_scheduler().get());
     ASSERT_NE(scheduler, nullptr);
@@ -85,6 +88,7 @@ TEST_F(QZTickDispatchProviderTest, TasksAfterStopOrWithoutProviderCompleteAsCanc
     EXPECT_FALSE(ran);
     EXPECT_NE(scheduler->toString().find(" late (scheduled alternate) - open (F:7)"), std::string::npos)
         << scheduler->toString();
+    EXPECT_TRUE(capture.lines(QZInstrumentation::TextLevel::Error).empty()) << "neither is a bug";
 }
 
 TEST(QZTickDispatchProvider, StoppingWithQueuedTasksCancelsThemAndAnUnnamedThreadHasAName) {
@@ -108,6 +112,23 @@ TEST(QZTickDispatchProvider, StoppingWithQueuedTasksCancelsThemAndAnUnnamedThrea
     EXPECT_EQ(first.wait(), pplx::canceled);
     EXPECT_EQ(continuation.wait(), pplx::canceled);
     EXPECT_FALSE(ran);
+}
+
+TEST(QZTickDispatchProvider, SchedulingBeforeTheThreadStartedIsABugAndCancelsTheTask) {
+    auto provider = std::make_shared<QZTickDispatchProvider>(pplx::cancellation_token::none());
+    QZTest::LogCapture capture;
+    bool ran = false;
+    auto task = pplx::create_task([&ran] { ran = true; },
+                                  provider->getTickThreadContext("early", QZ_SOURCE_LOCATION, false));
+    EXPECT_EQ(task.wait(), pplx::canceled);
+    EXPECT_FALSE(ran);
+    std::vector<std::string> errors = capture.lines(QZInstrumentation::TextLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Tried to schedule a task without a tick dispatch thread"), std::string::npos)
+        << errors[0];
+    QZPreferences::Container* prefs = Platform::get()->prefs();
+    prefs->uploadCatalogWithCrashReport.set(false);
+    prefs->crashReportDescription.set("");
 }
 
 } // namespace
