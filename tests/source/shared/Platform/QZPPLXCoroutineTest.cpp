@@ -1,6 +1,8 @@
 #include "QZPPLXCoroutine.h"
 
+#include "FinalAction.h"
 #include "QZAsyncWorkItemQueue.h"
+#include "QZInstrumentation_base.h"
 #include "QZAthread.h"
 #include "QZPlatformBase.h"
 #include "QZSpecialContexts.h"
@@ -76,10 +78,14 @@ protected:
 };
 
 TEST_F(QZPPLXCoroutineTest, AwaitingASwitchResumesOnItsContext) {
-    QZPPLX::UILifetimeSource source;
-    auto trip = travel(source);
-    ASSERT_TRUE(drainUntilDone(trip));
-    EXPECT_EQ(trip.get(), "main > UI WorkerThread > main");
+    for (int level : {0, 3}) { // from level 3 on, athread traces its steps through a continuation
+        QZInstrumentation_base::_etmLevel = level;
+        FinalAction restore([] { QZInstrumentation_base::_etmLevel = 0; });
+        QZPPLX::UILifetimeSource source;
+        auto trip = travel(source);
+        ASSERT_TRUE(drainUntilDone(trip)) << level;
+        EXPECT_EQ(trip.get(), "main > UI WorkerThread > main") << level;
+    }
 }
 
 TEST_F(QZPPLXCoroutineTest, ExceptionsAndCancellationReachTheCoroutinesTask) {
