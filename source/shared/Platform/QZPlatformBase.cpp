@@ -173,16 +173,16 @@ void QZPlatformBase::uninitLazyWorkerContext() {
 }
 
 pplx::task_options QZPlatformBase::getLazyWorkerContext(const SourceLocation& location, std::string name) {
-    std::shared_ptr<QZTickDispatchProvider> provider = getLazyWorker();
+    std::shared_ptr<QZTickDispatchProvider> provider;
+    {
+        std::lock_guard lock(lazyWorkerMutex_);
+        provider = lazyWorker_;
+    }
     if (provider)
         return provider->getTickThreadContext(name, location, false);
     return std::make_shared<QZTickDispatchScheduler>(std::move(name), location, nullptr, false)->getTaskContext();
 }
 
-std::shared_ptr<QZTickDispatchProvider> QZPlatformBase::getLazyWorker() {
-    std::lock_guard lock(lazyWorkerMutex_);
-    return lazyWorker_;
-}
 // === end of task contexts ===
 
 void QZPlatformBase::startUIWorkerThread() {

@@ -164,13 +164,11 @@ public:
     // runs one queued task per tick until more than `threshold` wait. A running lazy worker is stopped first.
     void initLazyWorkerContext(std::chrono::nanoseconds period, int threshold);
     // Cancels the lazy worker's token and stops its thread (tasks still queued complete as cancelled); a later
-    // start gets a fresh token. Nothing when none runs. Not from the lazy worker itself.
+    // start gets a fresh token. Not from the lazy worker itself.
     void uninitLazyWorkerContext();
     // Task options that queue tasks on the lazy worker, bound to its token; `name` names the context and
     // `location` says where it was made. Without a running lazy worker the tasks complete as cancelled.
     pplx::task_options getLazyWorkerContext(const SourceLocation& location, std::string name);
-    // The running lazy worker, or null.
-    std::shared_ptr<QZTickDispatchProvider> getLazyWorker();
     // === end of task contexts ===
 
 private:
