@@ -17,6 +17,7 @@ bool QZAppServiceCallbacks::getSeasons(std::chrono::month_day&, std::chrono::mon
 bool QZAppServiceCallbacks::getAccountWideFlag(QZAccountWideFlags) {
     return false;
 }
+
 bool QZAppServiceCallbacks::isTestMode() {
     return false;
 }
@@ -25,4 +26,8 @@ void QZAppServiceCallbacks::logAllStartupTables() {}
 
 bool QZAppServiceCallbacks::isSafeModeOn() {
     return false;
+}
+
+std::optional<std::chrono::steady_clock::time_point> QZAppServiceCallbacks::getLastBackgroundOrForegroundMove() {
+    return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "QZString.h"
 
 #include <chrono>
+#include <optional>
 
 class QZCatalog;
 class QZHash;
@@ -36,4 +37,8 @@ public:
     virtual void logAllStartupTables();
     // Whether the application runs in safe mode. The base: false.
     virtual bool isSafeModeOn();
+    // The steady-clock time of the application object's latest move to the background or to the foreground
+    // (the zero instant before its first move); nullopt when no application object stands behind the service,
+    // as in the base.
+    virtual std::optional<std::chrono::steady_clock::time_point> getLastBackgroundOrForegroundMove();
 };

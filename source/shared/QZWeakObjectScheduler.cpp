@@ -34,7 +34,9 @@ void QZWeakObjectScheduler::schedule(pplx::TaskProc_t proc, void* param) {
     state_.store(ScheduledToRun::Scheduled, std::memory_order_relaxed);
 
     Platform::QZPlatformBase* platform = Platform::get();
-    auto makeItem = [&] { return new QZWeakObjectWorkItem(proc, param, location_, owner_, token_.token); };
+    auto makeItem = [&] {
+        return new QZWeakObjectWorkItem(proc, param, location_, owner_, token_.token, token_.source);
+    };
     switch (context_) {
     case Inline:
         executeSynchronous(proc, param);
@@ -52,6 +54,8 @@ void QZWeakObjectScheduler::schedule(pplx::TaskProc_t proc, void* param) {
         platform->startUIWorkerThread();
         if (QZThread* worker = platform->getUIWorkerThread())
             worker->getQueue().addWorkItem(makeItem());
+        else
+            delete makeItem(); // completes the task as cancelled
         return;
     case BatchQueue:
         QZServices::get()->getBatchService()->addWorkItem(std::unique_ptr<QZWorkItem>(makeItem()), priority_);
@@ -60,6 +64,6 @@ void QZWeakObjectScheduler::schedule(pplx::TaskProc_t proc, void* param) {
 }
 
 void QZWeakObjectScheduler::executeSynchronous(pplx::TaskProc_t proc, void* param) {
-    QZWeakObjectWorkItem item(proc, param, location_, owner_, token_.token);
+    QZWeakObjectWorkItem item(proc, param, location_, owner_, token_.token, token_.source);
     item.execute();
 }

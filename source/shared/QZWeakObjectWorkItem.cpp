@@ -12,8 +12,10 @@
 
 QZWeakObjectWorkItem::QZWeakObjectWorkItem(pplx::TaskProc_t proc, void* param, const SourceLocation& location,
                                            std::weak_ptr<QZPPLX::WeakObjectLifetimeSource> owner,
-                                           pplx::cancellation_token token)
-    : QZPPLXWorkItem(proc, param, location, std::chrono::steady_clock::now(), QZWeakObjectScheduler::TotalTime),
+                                           pplx::cancellation_token token,
+                                           std::optional<pplx::cancellation_token_source> contextSource)
+    : QZPPLXWorkItem(proc, param, location, std::chrono::steady_clock::now(), QZWeakObjectScheduler::TotalTime,
+                     std::move(contextSource)),
       owner_(std::move(owner)), token_(std::move(token)) {}
 
 bool QZWeakObjectWorkItem::execute() {
@@ -22,8 +24,6 @@ bool QZWeakObjectWorkItem::execute() {
         if (traced)
             QZInstrumentation_base::LogScopeEnd(QZInstrumentation_base::GetEtmThreadId());
     });
-    timing_.started = std::chrono::steady_clock::now();
-
     // Held until the callback returns: the owner cannot die while its continuation runs.
     std::shared_ptr<QZPPLX::WeakObjectLifetimeSource> owner = owner_.lock();
     if (!owner)
@@ -31,10 +31,7 @@ bool QZWeakObjectWorkItem::execute() {
 
     if (Platform::QZPlatformBase* platform = Platform::get())
         executingThread_ = platform->getCurrentThreadId();
-    proc_(param_);
-    done_ = true;
-    timing_.finished = std::chrono::steady_clock::now();
-    instrumenter_->add(timing_);
+    runCallback();
     return true;
 }
 

@@ -10,9 +10,11 @@
 
 class QZWeakObjectWorkItem : public QZPPLXWorkItem {
 public:
-    // Carries `proc(param)` for `owner`; `token` is the scheduler's token, cancelled when the owner dies.
+    // Carries `proc(param)` for `owner`; `token` is the scheduler's token, cancelled when the owner dies, and
+    // `contextSource` its source (may be empty), cancelled when the item is dropped unrun.
     QZWeakObjectWorkItem(pplx::TaskProc_t proc, void* param, const SourceLocation& location,
-                         std::weak_ptr<QZPPLX::WeakObjectLifetimeSource> owner, pplx::cancellation_token token);
+                         std::weak_ptr<QZPPLX::WeakObjectLifetimeSource> owner, pplx::cancellation_token token,
+                         std::optional<pplx::cancellation_token_source> contextSource);
 
     // Runs the callback on the calling thread, holding the owner while it runs, and records the run.
     // Always true.

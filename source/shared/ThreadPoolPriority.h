@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ThreadPool {
 
@@ -24,9 +25,17 @@ struct Priority {
         VideoDecoder = 12,
     };
 
+    // The default order; an order above it keeps a UI item out of the fast pool.
+    static constexpr uint64_t kDefaultOrder = 0xFFFFFFFFu;
+
     Primary primary = Default;
     Context context = None;
-    uint64_t order = 0xFFFFFFFFu; // smaller runs first within a level
+    uint64_t order = kDefaultOrder; // smaller runs first within a level
+
+    // "Max", "UI", "BackgroundFast", "Default", "BackgroundSlow"; "Unknown" for any other value.
+    static const std::string& toString(Primary primary);
+    // The context's name ("None", "CarouselContentLoader", ...); "Unknown" for any other value.
+    static const std::string& toString(Context context);
 
     // By level, then by order, both unsigned; the context takes no part. Smaller is the higher priority.
     friend bool operator<(const Priority& a, const Priority& b) {

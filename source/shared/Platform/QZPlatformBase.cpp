@@ -15,6 +15,8 @@
 #include "QZString.h"
 #include "QZStringUtilSplit.h"
 #include "QZThread.h"
+#include "QZTickDispatchProvider.h"
+#include "QZTickDispatchScheduler.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <new>
+#include <pplx/pplxtasks.h>
 #include <pthread.h>
 
 namespace Platform {
@@ -79,6 +82,7 @@ QZPlatformBase::QZPlatformBase() {
 QZPlatformBase::~QZPlatformBase() {
     QZPlatformBase* self = this;
     g_platform.compare_exchange_strong(self, nullptr);
+    uninitLazyWorkerContext();
     shutdownUIWorkerThread();
     freeTLS();
 }
@@ -92,6 +96,7 @@ QZServiceStartResult QZPlatformBase::aboutToBeStarted(const Params& params) {
 }
 
 QZServiceStartResult QZPlatformBase::stop(const Params&) {
+    uninitLazyWorkerContext();
     shutdownUIWorkerThread();
     return 0;
 }
@@ -107,6 +112,7 @@ bool QZPlatformBase::init() {
         }
     }
     startUIWorkerThread();
+    initLazyWorkerContext(std::chrono::milliseconds(250), 50);
     return true;
 }
 
@@ -325,6 +331,44 @@ bool QZPlatformBase::cancelMainThreadWorkItem(_QZAsyncHandle* handle, bool alsoS
     QZAsyncWorkItemQueue* secondary = secondaryMainQueue_.load(std::memory_order_acquire);
     return secondary && secondary->cancelWorkItem(handle);
 }
+
+// === The lazy worker ===
+void QZPlatformBase::initLazyWorkerContext(std::chrono::nanoseconds period, int threshold) {
+    uninitLazyWorkerContext();
+    std::lock_guard lock(lazyWorkerMutex_);
+    if (!lazyWorkerCancellation_)
+        lazyWorkerCancellation_ = std::make_unique<pplx::cancellation_token_source>();
+    auto provider = std::make_shared<QZTickDispatchProvider>(lazyWorkerCancellation_->get_token());
+    provider->start(QZThreadType::LazyWorker, "Lazy WorkerThread", period);
+    provider->getTickThread()->setAutoInterruptThreshold(threshold);
+    lazyWorker_ = std::move(provider);
+}
+
+void QZPlatformBase::uninitLazyWorkerContext() {
+    std::shared_ptr<QZTickDispatchProvider> provider;
+    {
+        std::lock_guard lock(lazyWorkerMutex_);
+        if (lazyWorkerCancellation_)
+            lazyWorkerCancellation_->cancel();
+        lazyWorkerCancellation_ = std::make_unique<pplx::cancellation_token_source>();
+        provider = std::move(lazyWorker_);
+    }
+    if (provider)
+        provider->stop();
+}
+
+pplx::task_options QZPlatformBase::getLazyWorkerContext(const SourceLocation& location, std::string name) {
+    std::shared_ptr<QZTickDispatchProvider> provider;
+    {
+        std::lock_guard lock(lazyWorkerMutex_);
+        provider = lazyWorker_;
+    }
+    if (provider)
+        return provider->getTickThreadContext(name, location, false);
+    return std::make_shared<QZTickDispatchScheduler>(std::move(name), location, nullptr, false)->getTaskContext();
+}
+
+// === end of the lazy worker ===
 
 // === UI worker thread ===
 

@@ -31,6 +31,12 @@ class QZDateTime;
 class QZHash;
 class QZString;
 class QZThread;
+class QZTickDispatchProvider;
+class SourceLocation;
+namespace pplx {
+class cancellation_token_source;
+class task_options;
+} // namespace pplx
 
 namespace QZPreferences {
 class Container;
@@ -435,6 +441,17 @@ public:
     // The last sign-in link handed to the application object.
     std::string pendingSignInLink;
 
+    // === The lazy worker ===
+    // Starts the "Lazy WorkerThread": a tick-dispatch thread of type LazyWorker ticking every `period` that
+    // runs one queued task per tick until more than `threshold` wait. A running lazy worker is stopped first.
+    void initLazyWorkerContext(std::chrono::nanoseconds period, int threshold);
+    // Cancels the lazy worker's token and stops its thread (tasks still queued complete as cancelled); a later
+    // start gets a fresh token. Not from the lazy worker itself.
+    void uninitLazyWorkerContext();
+    // Task options that queue tasks on the lazy worker, bound to its token; `name` names the context and
+    // `location` says where it was made. Without a running lazy worker the tasks complete as cancelled.
+    pplx::task_options getLazyWorkerContext(const SourceLocation& location, std::string name);
+
 private:
     std::atomic<uint8_t> tlsIndexCounter{0};
     std::atomic<QZAsyncWorkItemQueue*> mainQueue_{nullptr};
@@ -447,6 +464,11 @@ private:
     std::atomic<bool> shouldStartHidden_{false};
     std::set<std::string> deletionWhitelistNames;
     std::set<std::string> deletionWhitelistEndings;
+
+    // === The lazy worker ===
+    std::mutex lazyWorkerMutex_; // guards the two fields below
+    std::unique_ptr<pplx::cancellation_token_source> lazyWorkerCancellation_;
+    std::shared_ptr<QZTickDispatchProvider> lazyWorker_;
 };
 
 // === Threads: identity of the calling thread ===

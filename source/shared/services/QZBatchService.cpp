@@ -1,80 +1,51 @@
-// The batch pool: a priority heap of work items shared by a few worker threads.
+// The batch service: lifetime of the program's multilevel pool.
 #include "QZBatchService.h"
 
 #include <algorithm>
+#include <cmath>
+#include <thread>
+#include <unistd.h>
 
 QZBatchService::~QZBatchService() {
     uninit();
 }
 
+size_t QZBatchService::workerCount(size_t processors, unsigned long long memoryBytes) {
+    size_t byProcessors = std::max<size_t>(processors / 2, 1);
+    const double gigabytes = double(memoryBytes) / double(1ull << 30);
+    size_t byMemory = std::max<size_t>(size_t(std::lround(gigabytes / 0.75)), 1);
+    return std::min(byProcessors, byMemory);
+}
+
 void QZBatchService::init() {
-    std::lock_guard service(serviceMutex_);
-    if (running_)
+    std::lock_guard lock(mutex_);
+    if (pool_)
         return;
-    {
-        std::lock_guard lock(queueMutex_);
-        quit_ = false;
-    }
-    unsigned count = std::max(1u, std::thread::hardware_concurrency() / 2);
-    for (unsigned i = 0; i < count; ++i)
-        workers_.emplace_back([this] { workerProc(); });
-    running_ = true;
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const unsigned long long memory = pages > 0 && pageSize > 0 ? (unsigned long long)pages * pageSize : 0;
+    const size_t n = workerCount(std::thread::hardware_concurrency(), memory);
+    pool_ = std::make_shared<ThreadPool::MultilevelPool>();
+    pool_->init(std::max<size_t>(n / 2, 1), n);
 }
 
 void QZBatchService::uninit() {
-    std::lock_guard service(serviceMutex_);
-    if (!running_)
-        return;
-    running_ = false;
-    std::vector<Queued> dropped;
+    std::shared_ptr<ThreadPool::MultilevelPool> pool;
     {
-        std::lock_guard lock(queueMutex_);
-        quit_ = true;
-        dropped.swap(heap_);
+        std::lock_guard lock(mutex_);
+        pool = std::move(pool_);
     }
-    posted_.notify_all();
-    for (Queued& queued : dropped)
-        queued.item->cancel();
-    for (std::thread& worker : workers_)
-        worker.join();
-    workers_.clear();
+    // Outside the lock: cancelled items may hand work back, which is then refused.
+    if (pool)
+        pool->quit();
 }
 
 bool QZBatchService::addWorkItem(std::unique_ptr<QZWorkItem> item, ThreadPool::Priority priority) {
-    if (!running_)
-        return false;
+    std::shared_ptr<ThreadPool::MultilevelPool> pool;
     {
-        std::lock_guard lock(queueMutex_);
-        if (quit_)
-            return false;
-        item->markAsQueued();
-        heap_.push_back({priority, nextSequence_++, std::move(item)});
-        std::push_heap(heap_.begin(), heap_.end(), runsLater);
+        std::lock_guard lock(mutex_);
+        pool = pool_;
     }
-    posted_.notify_one();
-    return true;
-}
-
-bool QZBatchService::runsLater(const Queued& a, const Queued& b) {
-    if (b.priority < a.priority)
-        return true;
-    if (a.priority < b.priority)
-        return false;
-    return a.sequence > b.sequence;
-}
-
-void QZBatchService::workerProc() {
-    for (;;) {
-        std::unique_ptr<QZWorkItem> item;
-        {
-            std::unique_lock lock(queueMutex_);
-            posted_.wait(lock, [this] { return quit_ || !heap_.empty(); });
-            if (quit_)
-                return;
-            std::pop_heap(heap_.begin(), heap_.end(), runsLater);
-            item = std::move(heap_.back().item);
-            heap_.pop_back();
-        }
-        item->execute();
-    }
+    // A refused item is destroyed here, with no lock held.
+    return pool && pool->addWorkItem(std::move(item), priority);
 }

@@ -1,17 +1,14 @@
-// QZBatchService: the pool of worker threads that runs the program's background work items in priority
-// order (image loads, ingest, scanning and one-off jobs).
+// QZBatchService: the service that owns the program's batch pool (image loads for the views, ingest, scanning
+// and one-off jobs): a multilevel pool that runs work items in priority order on a fast and a slow set of workers.
 #pragma once
 
 #include "QZWorkItem.h"
+#include "ThreadPoolMultilevelPool.h"
 #include "ThreadPoolPriority.h"
 
-#include <atomic>
-#include <condition_variable>
-#include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 class QZBatchService {
 public:
@@ -21,34 +18,20 @@ public:
     QZBatchService(const QZBatchService&) = delete;
     QZBatchService& operator=(const QZBatchService&) = delete;
 
-    // Starts the workers: half the processors, at least one. Nothing when running.
+    // Starts a new pool: n = half the processors, at least 1, and at most the memory in GB / 0.75 (rounded, at
+    // least 1); n / 2 fast workers (at least 1) and n slow ones. Nothing when running.
     void init();
-    // Cancels and destroys the queued items, lets the running ones finish and ends the workers. Nothing when
-    // not running.
+    // Quits the pool: queued items are cancelled and destroyed, running ones finish. Nothing when not running.
     void uninit();
 
     // Queues `item` at `priority`; the item is destroyed after it ran. False, with the item destroyed unrun,
     // when the service is not running. Any thread.
     bool addWorkItem(std::unique_ptr<QZWorkItem> item, ThreadPool::Priority priority);
 
+    // The worker count n of init for `processors` processors and `memoryBytes` of memory.
+    static size_t workerCount(size_t processors, unsigned long long memoryBytes);
+
 private:
-    struct Queued {
-        ThreadPool::Priority priority;
-        uint64_t sequence; // keeps equal priorities in the order they came
-        std::unique_ptr<QZWorkItem> item;
-    };
-    // Heap order: the top is the highest priority, then the oldest.
-    static bool runsLater(const Queued& a, const Queued& b);
-
-    void workerProc();
-
-    std::mutex serviceMutex_; // serialises init and uninit
-    std::atomic<bool> running_{false};
-    std::vector<std::thread> workers_;
-
-    std::mutex queueMutex_; // guards the fields below
-    std::condition_variable posted_;
-    std::vector<Queued> heap_;
-    uint64_t nextSequence_ = 0;
-    bool quit_ = false;
+    std::mutex mutex_; // guards pool_
+    std::shared_ptr<ThreadPool::MultilevelPool> pool_;
 };

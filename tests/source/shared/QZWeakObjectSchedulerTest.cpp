@@ -233,7 +233,8 @@ TEST_F(QZWeakObjectSchedulerTest, UIWorkerContextRunsOnTheUIWorkerThread) {
     ASSERT_NE(worker, nullptr) << "started on demand";
     Call direct;
     worker->getQueue().addWorkItem(
-        new QZWeakObjectWorkItem(&Call::proc, &direct, QZ_SOURCE_LOCATION, owner, pplx::cancellation_token::none()));
+        new QZWeakObjectWorkItem(&Call::proc, &direct, QZ_SOURCE_LOCATION, owner, pplx::cancellation_token::none(),
+                                 std::nullopt));
     ASSERT_EQ(direct.done.wait_for(kHangGuard), std::future_status::ready);
     EXPECT_EQ(direct.thread, thread.get());
     EXPECT_NE(direct.thread, std::this_thread::get_id());

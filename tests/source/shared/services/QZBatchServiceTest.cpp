@@ -46,3 +46,21 @@ TEST(QZBatchService, RefusesItemsUntilStartedThenRunsThemOnItsWorkers) {
     bool destroyedAfterStop = false;
     EXPECT_FALSE(batch.addWorkItem(std::make_unique<Probe>(afterStop, destroyedAfterStop), {}));
 }
+
+TEST(QZBatchService, WorkerCountFollowsProcessorsAndMemory) {
+    constexpr unsigned long long GB = 1ull << 30;
+    struct Case {
+        const char* name;
+        size_t processors;
+        unsigned long long memory;
+        size_t workers;
+    } cases[] = {
+        {"half the processors", 16, 64 * GB, 8},
+        {"limited by memory", 16, 3 * GB, 4},
+        {"one processor", 1, 64 * GB, 1},
+        {"very little memory", 8, GB / 4, 1},
+        {"unknown memory", 8, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QZBatchService::workerCount(c.processors, c.memory), c.workers) << c.name;
+}
