@@ -5,11 +5,14 @@
 #pragma once
 
 #include "QZCatalog.h"
+#include "QZCatalogEventSupporter_Availability.h"
 #include "QZSharedConfig.h"
 #include "QZSharedPreferenceAccessor.h"
 #include "QZSharedPreferences.h"
 #include "QZUser.h"
 
+#include <algorithm>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,6 +71,20 @@ public:
         restampCallers.push_back(location.getSourceFunction());
     }
 
+    void subscribeAvailabilityFirst(QZCatalogEventSupporter_Availability* listener, const SourceLocation&) override {
+        availabilityListeners.push_front(listener);
+    }
+    void unsubscribeAvailability(QZCatalogEventSupporter_Availability* listener) override {
+        auto it = std::find(availabilityListeners.begin(), availabilityListeners.end(), listener);
+        if (it != availabilityListeners.end())
+            availabilityListeners.erase(it);
+    }
+    // Fires the availability event to every listener, first to last.
+    void fireAvailability(bool up) {
+        for (QZCatalogEventSupporter_Availability* listener : availabilityListeners)
+            up ? listener->catalogUp() : listener->catalogDown(false);
+    }
+
     // A user-preference record written on another device arrives here.
     void receiveReplicatedUserPreference(const std::string& key, const std::string& value) {
         userPreferences[key] = value;
@@ -81,6 +98,7 @@ public:
     std::vector<std::string> sharedConfigurationWrites;
     std::vector<QZNeedsCalculatorType> restamps;
     std::vector<std::string> restampCallers; // function names
+    std::list<QZCatalogEventSupporter_Availability*> availabilityListeners; // first is told first
     int ratingCacheClears = 0;
 
 private:

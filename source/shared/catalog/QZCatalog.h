@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QZCatalogEventSupporter_Availability;
 class QZSharedPreferences;
 class QZUser;
 
@@ -52,4 +53,10 @@ public:
     // queued in the same commit.
     virtual void queueCatalogRestampAtEndOfCommit(const SourceLocation& location,
                                                   const QZNeedsCalculatorType& type) = 0;
+
+    // Puts `listener` (with the caller's `location`) first among the listeners of the availability event.
+    virtual void subscribeAvailabilityFirst(QZCatalogEventSupporter_Availability* listener,
+                                            const SourceLocation& location) = 0;
+    // Removes the first listener entry equal to `listener`; nothing when there is none.
+    virtual void unsubscribeAvailability(QZCatalogEventSupporter_Availability* listener) = 0;
 };
