@@ -3,8 +3,7 @@
 
 #include "QZAsyncWorkItem.h"
 
-template <class Object, class Argument>
-class QZNotificationWorkItem : public QZAsyncWorkItem {
+template <class Object, class Argument> class QZNotificationWorkItem : public QZAsyncWorkItem {
 public:
     using Function = void (Object::*)(Argument);
 

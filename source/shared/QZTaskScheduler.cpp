@@ -4,10 +4,13 @@
 
 #include "QZBaseEvent.h"
 #include "QZCatalog.h"
+#include "QZInstrumentationTaskScheduler.h"
+#include "QZInstrumentation_base.h"
 #include "QZLock.h"
 #include "QZNotificationWorkItem.h"
 #include "QZPaddedTable.h"
 #include "QZPlatformBase.h"
+#include "QZStopWatch.h"
 #include "QZTaskSchedulerHost.h"
 #include "ThreadSwitch.h"
 
@@ -16,6 +19,10 @@
 
 namespace {
 
+namespace Trace = QZInstrumentation::TaskScheduler;
+using namespace std::chrono_literals;
+
+constexpr auto kStopWatchBudget = 10ms;
 constexpr double kStartupDelayMs = 2000;
 constexpr double kNetworkCheckMs = 2000;
 constexpr double kReplicationIdleMs = 120000;
@@ -28,6 +35,10 @@ constexpr int kImportCancelled = 31;
 constexpr int kFolderAction = 33;
 constexpr int kReplicationEnteredIdle = 166;
 constexpr int kReplicationLeftIdle = 167;
+
+unsigned etmThread() {
+    return QZInstrumentation_base::GetEtmThreadId();
+}
 
 QZTaskSchedulerHost* defaultHost() {
     static QZTaskSchedulerHost host;
@@ -75,7 +86,8 @@ struct QZTaskScheduler::BackgroundEntry {
 // ===== Construction =====
 
 QZTaskScheduler::QZTaskScheduler(QZCatalog* catalog, pplx::cancellation_token token, QZTaskSchedulerHost* host)
-    : cancelSource_(pplx::cancellation_token_source::create_linked_source(token)),
+    : cancelSource_(token.is_cancelable() ? pplx::cancellation_token_source::create_linked_source(token)
+                                          : pplx::cancellation_token_source()),
       host_(host ? host : defaultHost()), catalog_(catalog), alive_(std::make_shared<QZTaskScheduler*>(this)) {
     if (catalog_)
         catalog_->subscribeAvailabilityFirst(this, QZ_SOURCE_LOCATION);
@@ -108,6 +120,9 @@ _QZTaskHandle* QZTaskScheduler::addTask(const std::string& name, QZTask* task, u
                                         const QZTaskOptions& options) {
     if (!task)
         return nullptr;
+    Trace::AddTaskBegin(name, static_cast<long long>(taskId), static_cast<int>(options.flags));
+    Trace::AddTaskScope traceScope(etmThread());
+    QZStopWatch stopWatch(kStopWatchBudget, QZ_SOURCE_LOCATION);
     auto entry = std::make_unique<TaskEntry>();
     entry->task = task;
     entry->taskId = taskId;
@@ -132,7 +147,15 @@ _QZTaskHandle* QZTaskScheduler::addTask(const std::string& name, QZTask* task, u
 }
 
 void QZTaskScheduler::removeTask(_QZTaskHandle* handle) {
+    QZStopWatch stopWatch(kStopWatchBudget, QZ_SOURCE_LOCATION);
     QZLock lock(tasksMutex_, true, QZ_SOURCE_LOCATION);
+    auto running = find(runningTasks_, handle);
+    auto idle = find(idleTasks_, handle);
+    if (running == runningTasks_.end() && idle == idleTasks_.end())
+        return;
+    const TaskEntry& traced = running != runningTasks_.end() ? **running : **idle;
+    Trace::RemoveTaskBegin(traced.name, static_cast<long long>(traced.taskId), static_cast<int>(traced.flags));
+    Trace::RemoveTaskScope traceScope(etmThread());
     if (auto it = find(runningTasks_, handle); it != runningTasks_.end()) {
         std::unique_ptr<TaskEntry> entry = std::move(*it);
         runningTasks_.erase(it);
@@ -211,7 +234,10 @@ void QZTaskScheduler::shortcutStartupTimer() {
 
 // ===== Outside changes =====
 
-void QZTaskScheduler::onServiceStateChanged(const std::string& name, bool started, const SourceLocation&) {
+void QZTaskScheduler::onServiceStateChanged(const std::string& name, bool started, const SourceLocation& location) {
+    Trace::OnServiceStatechangedBegin(name, started ? 1 : 0, location);
+    Trace::OnServiceStatechangedScope traceScope(etmThread());
+    Trace::ServiceStateChanged(name, started ? 1 : 0, location);
     QZLock lock(tasksMutex_, true, QZ_SOURCE_LOCATION);
     auto governs = [&name](const TaskEntry& entry) {
         return entry.serviceName == name || entry.enablingServiceName == name;
@@ -239,6 +265,8 @@ void QZTaskScheduler::onEnterBackground() {
 }
 
 void QZTaskScheduler::onEnterForeground() {
+    Trace::OnEnterForegroundBegin();
+    Trace::OnEnterForegroundScope traceScope(etmThread());
     QZLock lock(tasksMutex_, true, QZ_SOURCE_LOCATION);
     if (isCancelled() || !startupDone_)
         return;
@@ -323,6 +351,8 @@ void QZTaskScheduler::onEvent(void*, QZBaseEvent* event) {
 // ===== The tick =====
 
 void QZTaskScheduler::tick() {
+    Trace::TickBegin();
+    Trace::TickScope traceScope(etmThread());
     {
         QZLock lock(tasksMutex_, true, QZ_SOURCE_LOCATION);
         if (!catalogIsUp_ || host_->isZombie())
@@ -418,6 +448,8 @@ std::vector<QZTaskScheduler::TaskEntry*> QZTaskScheduler::byPriority(std::vector
 }
 
 bool QZTaskScheduler::startNextStartupTask() {
+    Trace::StartNextStartupTaskBegin();
+    Trace::StartNextStartupTaskScope traceScope(etmThread());
     if (isCancelled())
         return false;
     std::vector<TaskEntry*> candidates;
@@ -438,6 +470,8 @@ bool QZTaskScheduler::startNextStartupTask() {
 }
 
 bool QZTaskScheduler::startNextImportTask() {
+    Trace::StartNextImportTaskBegin();
+    Trace::StartNextImportTaskScope traceScope(etmThread());
     if (isCancelled())
         return false;
     for (auto& entry : idleTasks_)
@@ -449,6 +483,8 @@ bool QZTaskScheduler::startNextImportTask() {
 }
 
 bool QZTaskScheduler::startNextAfterImportTask(bool checkGeneration) {
+    Trace::StartNextAfterImportTaskBegin();
+    Trace::StartNextAfterImportTaskScope traceScope(etmThread());
     if (isCancelled())
         return false;
     std::vector<TaskEntry*> candidates;
@@ -463,6 +499,8 @@ bool QZTaskScheduler::startNextAfterImportTask(bool checkGeneration) {
 }
 
 void QZTaskScheduler::startDuePeriodicTasks() {
+    Trace::StartNextPeriodicTaskBegin();
+    Trace::StartNextPeriodicTaskScope traceScope(etmThread());
     if (isCancelled())
         return;
     double now = host_->now();
@@ -476,9 +514,9 @@ void QZTaskScheduler::startDuePeriodicTasks() {
         if (now < entry->lastRunTime + intervalMs)
             continue;
         if (entry->has(QZTaskFlags::CategoryGated)) {
-            bool gated = isAnyBackgroundTaskCategoryRunningLowerThan(
-                             static_cast<QZBackgroundTaskCategory>(entry->category)) ||
-                         (importsInProgress_ != 0 && entry->has(QZTaskFlags::GatedNotDuringImport));
+            bool gated =
+                isAnyBackgroundTaskCategoryRunningLowerThan(static_cast<QZBackgroundTaskCategory>(entry->category)) ||
+                (importsInProgress_ != 0 && entry->has(QZTaskFlags::GatedNotDuringImport));
             if (!gated)
                 parallel.push_back(entry.get());
         } else if (entry->has(QZTaskFlags::NonBlocking)) {
@@ -496,6 +534,8 @@ void QZTaskScheduler::startDuePeriodicTasks() {
 }
 
 void QZTaskScheduler::startUserRequestedTasks() {
+    Trace::StartUserRequestedTasksBegin();
+    Trace::StartUserRequestedTasksScope traceScope(etmThread());
     if (isCancelled())
         return;
     std::vector<TaskEntry*> chosen;
@@ -529,7 +569,9 @@ void QZTaskScheduler::recount() {
         countFlags(*entry, 1);
 }
 
-bool QZTaskScheduler::isCancelled() const { return cancelSource_.get_token().is_canceled(); }
+bool QZTaskScheduler::isCancelled() const {
+    return cancelSource_.get_token().is_canceled();
+}
 
 bool QZTaskScheduler::networkDown() {
     std::optional<bool> available = host_->isNetworkAvailable();
@@ -555,6 +597,9 @@ void QZTaskScheduler::releaseSleep(TaskEntry& entry) {
 }
 
 void QZTaskScheduler::startTask(TaskEntry* entry) {
+    Trace::StartingTaskBegin(entry->name, static_cast<long long>(entry->taskId), static_cast<int>(entry->flags));
+    Trace::StartingTaskScope traceScope(etmThread());
+    QZStopWatch stopWatch(kStopWatchBudget, QZ_SOURCE_LOCATION);
     QZLock lock(tasksMutex_, true, QZ_SOURCE_LOCATION);
     auto it = find(idleTasks_, entry->handle());
     if (it == idleTasks_.end())
@@ -575,6 +620,8 @@ void QZTaskScheduler::startTask(TaskEntry* entry) {
 }
 
 void QZTaskScheduler::stopTask(TaskEntry* entry, QZTaskStopReason reason) {
+    Trace::StoppingTaskBegin(entry->name, static_cast<long long>(entry->taskId), static_cast<int>(entry->flags));
+    Trace::StoppingTaskScope traceScope(etmThread());
     QZLock lock(tasksMutex_, true, QZ_SOURCE_LOCATION);
     auto it = find(runningTasks_, entry->handle());
     if (it == runningTasks_.end())
@@ -725,7 +772,9 @@ void QZTaskScheduler::unsubscribeFromTaskNotifications(BackgroundTaskNotificatio
     subscribers_.erase(listener);
 }
 
-void QZTaskScheduler::stopCancellableTasks() { cancelBackgroundTasks(true); }
+void QZTaskScheduler::stopCancellableTasks() {
+    cancelBackgroundTasks(true);
+}
 
 QZPaddedTable QZTaskScheduler::getBackgroundTasksDiag() {
     QZPaddedTable table;

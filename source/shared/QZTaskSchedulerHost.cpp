@@ -4,7 +4,9 @@
 #include "QZPlatformBase.h"
 #include "QZPreferences.h"
 
-double QZTaskSchedulerHost::now() { return Platform::QZPlatformBase::currentTime(); }
+double QZTaskSchedulerHost::now() {
+    return Platform::QZPlatformBase::currentTime();
+}
 
 void QZTaskSchedulerHost::preventSleep(const std::string& reason) {
     if (Platform::QZPlatformBase* platform = Platform::get())

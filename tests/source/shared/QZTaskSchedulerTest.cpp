@@ -5,6 +5,7 @@
 #include "QZFakeCatalog.h"
 #include "QZPlatformBase.h"
 #include "QZTaskSchedulerHost.h"
+#include "QZTraceFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -568,8 +569,8 @@ TEST_F(QZTaskSchedulerBackgroundTest, CategoryQuestions) {
     void* key = scheduler().addBackgroundTask(0, &importTask, "Import", 0);
     EXPECT_EQ(scheduler().getLowestRunningBackgroundTaskCategory(), QZBackgroundTaskCategory::ImportCatalogReplicator);
     EXPECT_TRUE(scheduler().isAnyBackgroundTaskCategoryRunningLowerThan(QZBackgroundTaskCategory::Stamper));
-    EXPECT_FALSE(scheduler().isAnyBackgroundTaskCategoryRunningLowerThan(
-        QZBackgroundTaskCategory::ImportCatalogReplicator));
+    EXPECT_FALSE(
+        scheduler().isAnyBackgroundTaskCategoryRunningLowerThan(QZBackgroundTaskCategory::ImportCatalogReplicator));
     host_.ignorePriorities = true;
     EXPECT_FALSE(scheduler().isAnyBackgroundTaskCategoryRunningLowerThan(QZBackgroundTaskCategory::Stamper));
     QZBackgroundTaskCategory category{};
@@ -640,6 +641,40 @@ TEST_F(QZTaskSchedulerBackgroundTest, NotificationsQueuedForADestroyedSchedulerA
     EXPECT_EQ(mainQueue_.size(), 0u);
     drainMain();
     EXPECT_TRUE(listener_.calls.empty());
+}
+
+// ===== Trace =====
+
+class QZTaskSchedulerTraceTest : public QZTraceFixture {
+protected:
+    // The scheduler's records and scope ends, by name.
+    Log schedulerEvents() {
+        Log result;
+        for (const std::string& name : names(events()))
+            if (name.rfind("TaskScheduler::", 0) == 0 || name.find("ScopeEnd") != std::string::npos)
+                result.push_back(name);
+        return result;
+    }
+};
+
+TEST_F(QZTaskSchedulerTraceTest, LevelsDecideWhichScopesAreWritten) {
+    FakeHost host;
+    std::vector<std::string> log;
+    FakeTask task("A", log);
+    QZTaskScheduler scheduler(nullptr, pplx::cancellation_token::none(), &host);
+    QZTaskOptions options;
+    options.flags = QZTaskFlags::RunNow | QZTaskFlags::NonBlocking;
+
+    QZInstrumentation::EnableEtm(1);
+    scheduler.onServiceStateChanged("ServiceState_X", true, QZ_SOURCE_LOCATION);
+    EXPECT_EQ(schedulerEvents(), Log({"TaskScheduler::OnServiceStatechangedBegin", "TaskScheduler::ServiceStateChanged",
+                                      "Internal::ScopeEnd"}));
+
+    QZInstrumentation::EnableEtm(3);
+    scheduler.addTask("A", &task, 1, options);
+    scheduler.tick();
+    EXPECT_EQ(schedulerEvents(), Log({"TaskScheduler::AddTaskBegin", "Internal::ScopeEnd",
+                                      "TaskScheduler::StartingTaskBegin", "Internal::ScopeEnd"}));
 }
 
 } // namespace
