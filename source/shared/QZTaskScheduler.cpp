@@ -894,7 +894,8 @@ void QZTaskScheduler::postNotification(void (QZTaskScheduler::*function)(void*),
 
 void QZTaskScheduler::forgetPending(void* key) {
     QZLock lock(backgroundMutex_, true, QZ_SOURCE_LOCATION);
-    if (auto it = pendingNotifications_.find(key); it != pendingNotifications_.end())
+    // Items of one key run in posting order, and equal keys keep insertion order: the first one is running.
+    if (auto it = pendingNotifications_.lower_bound(key); it != pendingNotifications_.end() && it->first == key)
         pendingNotifications_.erase(it);
 }
 

@@ -253,6 +253,22 @@ TEST_F(QZTaskSchedulerTest, ImportStopsOtherTasksAndItsEndMakesAfterImportTasksD
     EXPECT_FALSE(scheduler().areImportsInProgress());
 }
 
+TEST_F(QZTaskSchedulerTest, RunAfterImportTasksStartsAnAfterImportTaskOnTheMainThreadWhateverItsGeneration) {
+    FakeTask& after = task("after");
+    add(after, QZTaskFlags::AfterImport);
+    scheduler().runAfterImportTasks();
+    EXPECT_TRUE(takeLog().empty());
+    mainQueue_.processWorkItems(0);
+    EXPECT_EQ(takeLog(), Log({"start after"}));
+
+    after.done = true;
+    tickAfter(0);
+    scheduler().runAfterImportTasks();
+    scheduler_.reset(); // the posted function outlives the scheduler and does nothing
+    mainQueue_.processWorkItems(0);
+    EXPECT_TRUE(takeLog().empty());
+}
+
 TEST_F(QZTaskSchedulerTest, ImportTasksStartWhileNoImportRuns) {
     FakeTask& import = task("import");
     add(import, QZTaskFlags::Import);
@@ -356,6 +372,7 @@ TEST_F(QZTaskSchedulerTest, RemovingOneShotAndDestroyingKeepTaskObjectsAsOwned) 
     scheduler().addTask("once", oneShot, 1, once);
     _QZTaskHandle* removedHandle = add(removed, QZTaskFlags::NonBlocking | QZTaskFlags::RunNow);
     add(survivor, QZTaskFlags::NonBlocking | QZTaskFlags::RunNow);
+    EXPECT_EQ(scheduler().addTask("null", nullptr, 2, once), nullptr);
     tickAfter(0);
     EXPECT_EQ(takeLog(), Log({"start once", "start removed", "start survivor"}));
 
