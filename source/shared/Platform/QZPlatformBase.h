@@ -8,6 +8,8 @@
 #include "QZFSPath.h"
 #include "QZFileInfo.h"
 #include "QZFileStreamBase.h"
+#include "QZMutex.h"
+#include "SourceLocation.h"
 #include "QZServiceControl.h"
 #include "QZThreadType.h"
 
@@ -17,10 +19,12 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,6 +33,7 @@ class QZAsyncWorkItemQueue;
 class QZCredentialStore;
 class QZDateTime;
 class QZHash;
+class QZProgress;
 class QZString;
 class QZThread;
 
@@ -363,6 +368,79 @@ public:
     // fails, or `cancelFlag` (may be null) is set before a read. The stream is left where the reads ended.
     bool computeHashOfStream(QZFileStreamBase& stream, unsigned char* digest, const std::atomic<bool>* cancelFlag);
 
+    // === Path locks and file operations ===
+    // One in-process table of path locks; a lock belongs to the thread that took it. An exclusive lock has an
+    // owner and only it may add to it; shared locks are counted without owners. Requests retry a few times 100 ms
+    // apart, never on the main thread, and never wait without bound.
+    struct FileLockEntry {
+        void* owner = nullptr; // the thread holding the exclusive lock; null with only shared locks
+        int32_t exclusiveCount = 0;
+        int32_t sharedCount = 0;
+        void* cancellableOwner = nullptr; // the thread whose cancellable folder lock made the entry
+        std::function<void()> cancelAction;
+        SourceLocation location;
+        SourceLocation lockedAt;
+    };
+    struct CancelledLockEntry {
+        void* thread = nullptr;
+        std::function<void()> cancelAction;
+    };
+    // Locks a file, and its folder shared. A thread holding the file exclusively may add to it only with
+    // `reentrant`. False for an empty path or when the lock cannot be had within the attempts.
+    bool lockFile(const QZFSPath& path, bool exclusive, bool reentrant);
+    // Gives one take of the file's lock (and its folder's shared lock) back; a path not locked is ignored.
+    void unlockFile(const QZFSPath& path, bool exclusive);
+    // Locks a folder. An exclusive request runs the cancel actions of cancellable holders and tries again.
+    // True for an empty path.
+    bool lockDirectory(const QZFSPath& path, bool exclusive, bool cancellable, std::function<void()> cancelAction);
+    void unlockDirectory(const QZFSPath& path, bool exclusive, bool cancellable);
+    // Whether the calling thread could lock the folder now (nothing below it locked by others for an exclusive
+    // request, no folder above it held exclusively by another thread).
+    bool canLockDirectory(const QZFSPath& path, bool exclusive);
+    // Makes `thread` (the caller when null) the owner of the path's lock; the previous owner, or the all-ones
+    // pointer when there is no entry or `thread` is the all-ones pointer.
+    void* changeLockingThread(const QZFSPath& path, void* thread);
+    // For `thread` (null: nobody) folder locks succeed without being recorded.
+    virtual void disableDirLocksForThread(void* thread);
+    // A copy of the lock table, keyed by path text.
+    std::map<std::string, FileLockEntry> debugGetLocks();
+
+    // Copy, move and rename: true at once for equal paths, false for an empty one. Unless `skipLocks` the source
+    // is locked shared and the destination exclusive around the platform's operation.
+    bool copyFile(const QZFSPath& source, const QZFSPath& destination, bool* cancelFlag, bool skipLocks);
+    bool moveFile(const QZFSPath& source, const QZFSPath& destination, bool* cancelFlag, bool skipLocks,
+                  std::string* errorText);
+    bool renameFile(const QZFSPath& source, const QZFSPath& destination, bool skipLocks);
+    // Renames `path` within its folder to `newName` or the first of "base-1.ext" … "base-999.ext" that does not
+    // exist; never replaces a file, also one that appears meanwhile. The new path; empty on failure.
+    QZFSPath renameWithDashN(const QZFSPath& path, const std::string& newName, bool lockPaths);
+    bool moveFileToTrash(const QZFSPath& path, bool skipLocks);
+    // Moves every path to the trash, locking each exclusively unless `skipLocks`. False for an empty list, a lock
+    // refused or any item not moved.
+    bool moveFilesToTrash(const std::vector<QZFSPath>& paths, bool skipLocks);
+    virtual bool moveFilesToTrashInternal(const std::vector<QZFSPath>& paths);
+    // Deletes the file (exclusively locked unless `skipLocks`); a missing file counts as deleted.
+    bool deleteFile(const QZFSPath& path, bool skipLocks);
+    // Deletes the folder when it is empty or holds only files of the deletion whitelist (deleted first).
+    bool deleteDirIfEmpty(const QZFSPath& path, bool skipLocks);
+    // A partial file, a ".QZLock_" name, a whitelisted name or name ending (compared in lower case).
+    bool isOnDeletionWhitelist(const std::string& name);
+    bool recursiveDeleteDirectory(const QZFSPath& path, bool skipLocks);
+    // Marks every folder of the tree (not files, not `skipNames`, not skip-list folders); false for state 0.
+    virtual bool setBackupStateRecursive(const QZFSPath& path, BackupState state,
+                                         const std::set<std::string>& skipNames);
+    // Copies or moves on the scheduler of `options`. Completed at once with NotSupported for equal or empty
+    // paths (and for a move of or onto a folder). `progress` is accepted for the callers; it is not advanced yet.
+    pplx::task<FileOperationResult> copyFileAsync(const QZFSPath& source, const QZFSPath& destination,
+                                                  pplx::task_options options, std::weak_ptr<QZProgress> progress,
+                                                  bool lockPaths);
+    pplx::task<FileOperationResult> moveFileAsync(const QZFSPath& source, const QZFSPath& destination,
+                                                  pplx::task_options options, std::weak_ptr<QZProgress> progress,
+                                                  bool lockPaths);
+    // Platform layer: renames unless the destination exists (then false, the destination untouched).
+    virtual bool renameFileNoReplaceInternal(const QZFSPath& source, const QZFSPath& destination) = 0;
+    // === end of path locks and file operations ===
+
     // --- Main-thread queue, UI worker thread and the main thread's identity ---
     // Starts the "UI WorkerThread" unless it runs. Any thread.
     void startUIWorkerThread();
@@ -447,6 +525,20 @@ private:
     std::atomic<bool> shouldStartHidden_{false};
     std::set<std::string> deletionWhitelistNames;
     std::set<std::string> deletionWhitelistEndings;
+
+    // === Path locks ===
+    bool lockFileInternal(const QZFSPath& path, bool exclusive, bool reentrant,
+                          std::list<CancelledLockEntry>& cancelled);
+    bool lockDirectoryInternal(const QZFSPath& path, bool exclusive, bool cancellable, bool cancelOthers,
+                               const std::function<void()>& cancelAction, std::list<CancelledLockEntry>& cancelled);
+    bool processCancelledLocks(const std::list<CancelledLockEntry>& cancelled, SourceLocation location);
+    pplx::task<FileOperationResult> fileTaskAsync(const QZFSPath& source, const QZFSPath& destination,
+                                                  pplx::task_options options, bool lockPaths, bool move);
+    QZMutex<13> lockTableMutex;
+    std::unordered_map<std::string, FileLockEntry> lockTable; // guarded by lockTableMutex
+    void* dirLocksDisabledThread = nullptr;                   // guarded by lockTableMutex
+    std::atomic<void*> cancelLockThread{nullptr};             // the holder whose cancel action runs now
+    // === end of path locks ===
 };
 
 // === Threads: identity of the calling thread ===
