@@ -13,7 +13,9 @@ void* const kNoThread = reinterpret_cast<void*>(~uintptr_t(0));
 constexpr int kRetryMs = 100;
 constexpr int kFileAttempts = 5;      // attempts of one file lock request
 constexpr int kFolderAttempts = 6;    // attempts of a folder lock without cancellations
-constexpr int kCancelledRetries = 50; // rounds that ran cancel actions, so a holder that never lets go ends too
+// Rounds that ran cancel actions: a holder that never lets go ends the request too, soon on the main thread.
+constexpr int kCancelledRetries = 50;
+constexpr int kCancelledRetriesMain = 5;
 
 } // namespace
 
@@ -107,7 +109,7 @@ bool QZPlatformBase::lockDirectory(const QZFSPath& path, bool exclusive, bool ca
         if (locked)
             break;
         if (ranCancellations) {
-            if (++cancelledRounds > kCancelledRetries)
+            if (++cancelledRounds > (isMainThread() ? kCancelledRetriesMain : kCancelledRetries))
                 break;
         } else if (isMainThread() || attempt >= kFolderAttempts - 1) {
             break;
@@ -216,7 +218,8 @@ bool QZPlatformBase::lockFile(const QZFSPath& path, bool exclusive, bool reentra
     }
     bool locked = false;
     std::list<CancelledLockEntry> list;
-    for (int round = 0; round <= kCancelledRetries; ++round) {
+    const int rounds = isMainThread() ? kCancelledRetriesMain : kCancelledRetries;
+    for (int round = 0; round <= rounds; ++round) {
         list.clear();
         locked = lockFileInternal(path, exclusive, reentrant, list);
         if (locked || !processCancelledLocks(list, here))
