@@ -161,12 +161,40 @@ public:
     // A process-wide counter for work-item handles; never 0. Any thread.
     virtual unsigned getNextAsyncHandle() = 0;
 
-    // === File streams ===
+    // === File streams and whole files ===
     // Opens `path` for reading at `offset`; null when the path is empty or the file cannot be opened. An empty file
-    // gives null and sets `*emptyOut` (may be null). `shareFlag`, `readWhole` and `lockFlag` are accepted for the
-    // callers' sake; path locks and in-memory reading of small files are not done yet.
+    // gives null and sets `*emptyOut` (may be null). A file of at most 64 KiB, or any file with `readWhole`, is
+    // read whole and served from memory (the file is then closed again); otherwise the disk stream, holding the
+    // path's shared lock for its life when `lockFlag` is set. `lockWaitMs` is accepted for the callers; the lock is
+    // not yet dropped while idle. Bundle entries are not served yet (null). The caller owns the stream.
+    virtual QZFileStreamBase* openFileReaderStream(const QZFSPath& path, unsigned long long offset, bool shareFlag,
+                                                   bool* emptyOut, bool readWhole, bool lockFlag, int lockWaitMs);
     std::unique_ptr<QZFileStreamBase> openFileReaderStreamPtr(const QZFSPath& path, uint64_t offset, bool shareFlag,
                                                               bool* emptyOut, bool readWhole, bool lockFlag);
+    // A disk stream creating or truncating `path` for writing at `offset`; null (with FailedToOpenWriteStream)
+    // when it cannot be opened.
+    QZFileStreamBase* openFileWriterStream(const QZFSPath& path, unsigned long long offset, bool lockFlag);
+    std::unique_ptr<QZFileStreamBase> openFileWriterStreamPtr(const QZFSPath& path, unsigned long long offset,
+                                                              bool lockFlag);
+    // A disk stream reading and writing the existing file; null when it cannot be opened.
+    virtual QZFileStreamBase* openFileReadWriteStream(const QZFSPath& path, unsigned long long offset,
+                                                      bool lockFlag);
+    // Closes and destroys a stream of the factories above; null is ignored.
+    void closeFileStream(QZFileStreamBase* stream);
+    // The whole file (zero bytes included); empty for a missing, unreadable or short file.
+    std::string openFileAndReadToEnd(const QZFSPath& path);
+    std::string getFileContents(const QZFSPath& path);
+    // Writes the text as the file's whole content, replacing the old file at once (never deleting it first); false
+    // when it cannot be written.
+    bool createFileAndWriteToEnd(const QZFSPath& path, const std::string& text);
+    void setFileContents(const QZFSPath& path, const std::string& text);
+    // True when the folder holds a subfolder named "DCIM" in any letter case.
+    bool isSDCard(const QZFSPath& path);
+    // One-pass digests: SHA-1 (20 bytes), MD5 (16), and SHA-1 through hashBegin/hashAddData/hashFinish.
+    bool computeSHA1(const void* data, unsigned length, unsigned char* digest);
+    bool computeMD5(const void* data, unsigned length, unsigned char* digest);
+    bool computeHashOfBuffer(const void* data, unsigned length, unsigned char* digest);
+    // === end of file streams and whole files ===
 
     // === Folder listing and names ===
     // Appends the entries of `folder` to `files`, at most `maxCount` of them (0: no limit), leaving out names that
@@ -563,3 +591,8 @@ QZPlatformBase* get();
 
 // A size in units of 1024 for display: "512 B", "12 KB", "1.5 MB", "2.25 GB", "1.000 TB".
 std::string bytesToReadableFormat(unsigned long long bytes);
+// A bandwidth for display: bytes per second as bytesToReadableFormat + "/s", or with `inBits` bits per second in
+// units of 1024 ("800 Bps", "1 Kbps", "1.5 Mbps", "2.25 Gbps", "1.000 Tbps").
+std::string bandwidthToReadableFormat(unsigned long long bytesPerSecond, bool inBits);
+// The same with `inBits` from the preference "bandwidthInBitsPerSecond" (true without a platform).
+std::string bandwidthToReadableFormat(unsigned long long bytesPerSecond);
