@@ -13,7 +13,8 @@ public:
     QZDirLock& operator=(const QZDirLock&) = delete;
 
     // Takes the folder lock with these flags (see QZFSPath::lockDir); true when held.
-    bool lock(bool exclusive, bool cancellable, std::function<void()> cancelAction = [] {});
+    bool lock(
+        bool exclusive, bool cancellable, std::function<void()> cancelAction = [] {});
     bool isHeld() const { return held_; }
 
 private:

@@ -15,7 +15,9 @@
 
 namespace {
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 // True when the text ends at its first "://".
 bool endsAtFirstSchemeMark(const std::string& text) {
@@ -39,10 +41,18 @@ QZFSPath::QZFSPath(const char* text) : QZFSPath(std::string(text ? text : "")) {
 
 QZFSPath::QZFSPath(const QZString& text) : QZFSPath(text.serialize()) {}
 
-bool QZFSPath::isPhotosLibraryUrl() const { return startsWith(path, "photos://"); }
-bool QZFSPath::isCameraLibraryUrl() const { return startsWith(path, "camera://"); }
-bool QZFSPath::isFrameIOLibraryUrl() const { return startsWith(path, "frameio://"); }
-bool QZFSPath::isBundleUrl() const { return startsWith(path, "bundle://"); }
+bool QZFSPath::isPhotosLibraryUrl() const {
+    return startsWith(path, "photos://");
+}
+bool QZFSPath::isCameraLibraryUrl() const {
+    return startsWith(path, "camera://");
+}
+bool QZFSPath::isFrameIOLibraryUrl() const {
+    return startsWith(path, "frameio://");
+}
+bool QZFSPath::isBundleUrl() const {
+    return startsWith(path, "bundle://");
+}
 
 bool QZFSPath::isAssetLibraryUrl(const std::string& text) {
     return startsWith(text, "camera://") || startsWith(text, "frameio://") || startsWith(text, "photos://");
@@ -75,7 +85,9 @@ std::string QZFSPath::getLastPathComponent() const {
     return path.substr(std::min(start, path.size()));
 }
 
-std::string QZFSPath::getName() const { return getLastPathComponent(); }
+std::string QZFSPath::getName() const {
+    return getLastPathComponent();
+}
 
 int64_t QZFSPath::getExtensionPosition(const std::string& text) {
     size_t dot = text.find_last_of('.');
@@ -109,7 +121,9 @@ QZFSPath QZFSPath::getParent() const {
     return QZFSPath(path.substr(0, static_cast<size_t>(p)));
 }
 
-bool QZFSPath::endsWithColonSlashSlash() const { return endsAtFirstSchemeMark(path); }
+bool QZFSPath::endsWithColonSlashSlash() const {
+    return endsAtFirstSchemeMark(path);
+}
 
 bool QZFSPath::isPrefixedWith(const QZFSPath& other) const {
     return path.compare(0, other.path.size(), other.path) == 0;
@@ -149,7 +163,9 @@ std::string QZFSPath::toFileURL() const {
     return url;
 }
 
-QZFSPath QZFSPath::getTrueAssetLibraryURL() const { return isPhotosLibraryUrl() ? *this : QZFSPath(); }
+QZFSPath QZFSPath::getTrueAssetLibraryURL() const {
+    return isPhotosLibraryUrl() ? *this : QZFSPath();
+}
 
 std::string QZFSPath::getIdentifierFromAssetUrl() const {
     if (isCameraLibraryUrl() || isPhotosLibraryUrl())
@@ -182,8 +198,8 @@ QZFSPath QZFSPath::bundleFilePath() const {
 bool QZFSPath::isInDirectorySkipList() const {
     static const std::set<std::string> names = {"$recycle.bin"};
     static const std::set<std::string> extensions = {
-        "photoslibrary", "photolibrary", "aplibrary", "migratedaplibrary", "migratedphotolibrary",
-        "bundle",        "framework",    "app",       "plugin"};
+        "photoslibrary", "photolibrary", "aplibrary", "migratedaplibrary", "migratedphotolibrary", "bundle",
+        "framework",     "app",          "plugin"};
     return names.count(QZStringUtil::transformToLowerCase(path)) > 0 ||
            extensions.count(QZStringUtil::transformToLowerCase(getExtension())) > 0;
 }
@@ -226,9 +242,13 @@ QZFSPath QZFSPath::append(const std::string& component) const {
     return QZFSPath(noSeparator ? path + part : path + "/" + part);
 }
 
-QZFSPath QZFSPath::append(const QZString& component) const { return append(component.serialize()); }
+QZFSPath QZFSPath::append(const QZString& component) const {
+    return append(component.serialize());
+}
 
-void QZFSPath::setName(const std::string& name) { *this = getParent().append(name); }
+void QZFSPath::setName(const std::string& name) {
+    *this = getParent().append(name);
+}
 
 void QZFSPath::setFilenameNoExt(const std::string& text) {
     bool hadExtension = getExtensionPosition(path) >= 0;

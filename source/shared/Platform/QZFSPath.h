@@ -168,7 +168,8 @@ public:
     // --- Per-thread path locks of the platform ---
     bool lock(bool exclusive, bool reentrant) const;
     void unlock(bool exclusive) const;
-    bool lockDir(bool exclusive, bool cancellable, std::function<void()> cancelAction = [] {}) const;
+    bool lockDir(
+        bool exclusive, bool cancellable, std::function<void()> cancelAction = [] {}) const;
     void unlockDir(bool exclusive, bool cancellable) const;
     // Hands the path's lock to `thread`; the previous owner, or the all-ones pointer when nothing changed.
     void* changeLockingThread(void* thread) const;

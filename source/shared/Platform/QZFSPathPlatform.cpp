@@ -9,17 +9,23 @@
 
 namespace {
 
-Platform::QZPlatformBase* platform() { return Platform::get(); }
+Platform::QZPlatformBase* platform() {
+    return Platform::get();
+}
 
 } // namespace
 
-bool QZFSPath::exists() const { return !empty() && platform() && platform()->doesFileExist(*this); }
+bool QZFSPath::exists() const {
+    return !empty() && platform() && platform()->doesFileExist(*this);
+}
 
 bool QZFSPath::existsWithExactName() const {
     return !empty() && platform() && platform()->doesFileExistWithExactName(*this);
 }
 
-bool QZFSPath::ensureExists() const { return platform() && platform()->ensureDirectoryExists(*this); }
+bool QZFSPath::ensureExists() const {
+    return platform() && platform()->ensureDirectoryExists(*this);
+}
 
 bool QZFSPath::getDateTimesAndSizeOfFile(unsigned long long* size, QZDateTime* created, QZDateTime* modified,
                                          QZDateTime* accessed) const {
@@ -46,11 +52,9 @@ QZFSPath QZFSPath::renameWithDashN(const std::string& newName, bool lockPaths) c
     return platform() ? platform()->renameWithDashN(*this, newName, lockPaths) : QZFSPath();
 }
 
-pplx::task<Platform::FileOperationResult> QZFSPath::copyFileTask(const QZFSPath& destination,
-                                                                 Platform::FileOperation operation,
-                                                                 pplx::task_options options,
-                                                                 std::weak_ptr<QZProgress> progress,
-                                                                 bool lockPaths) const {
+pplx::task<Platform::FileOperationResult>
+QZFSPath::copyFileTask(const QZFSPath& destination, Platform::FileOperation operation, pplx::task_options options,
+                       std::weak_ptr<QZProgress> progress, bool lockPaths) const {
     if (!platform())
         return pplx::task_from_result(Platform::FileOperationResult::Failed);
     if (operation == Platform::FileOperation::Copy)
@@ -66,7 +70,9 @@ bool QZFSPath::moveFilesToTrash(const std::vector<QZFSPath>& paths, bool skipLoc
     return platform() && platform()->moveFilesToTrash(paths, skipLocks);
 }
 
-bool QZFSPath::deleteFile(bool skipLocks) const { return platform() && platform()->deleteFile(*this, skipLocks); }
+bool QZFSPath::deleteFile(bool skipLocks) const {
+    return platform() && platform()->deleteFile(*this, skipLocks);
+}
 
 bool QZFSPath::deleteRecursive(bool skipLocks) const {
     return platform() && platform()->recursiveDeleteDirectory(*this, skipLocks);
@@ -76,17 +82,29 @@ bool QZFSPath::deleteIfEmpty(bool skipLocks) const {
     return platform() && platform()->deleteDirIfEmpty(*this, skipLocks);
 }
 
-bool QZFSPath::markAsHidden(bool hidden) const { return platform() && platform()->markPathAsHidden(*this, hidden); }
+bool QZFSPath::markAsHidden(bool hidden) const {
+    return platform() && platform()->markPathAsHidden(*this, hidden);
+}
 
-QZFSPath QZFSPath::getCanonicalPath() const { return platform() ? platform()->getCanonicalPath(*this) : QZFSPath(); }
+QZFSPath QZFSPath::getCanonicalPath() const {
+    return platform() ? platform()->getCanonicalPath(*this) : QZFSPath();
+}
 
-bool QZFSPath::isWritable() const { return platform() && platform()->isWritableFileUrl(*this, false); }
+bool QZFSPath::isWritable() const {
+    return platform() && platform()->isWritableFileUrl(*this, false);
+}
 
-bool QZFSPath::isWritableFolder() const { return platform() && platform()->isWritableFileUrl(*this, true); }
+bool QZFSPath::isWritableFolder() const {
+    return platform() && platform()->isWritableFileUrl(*this, true);
+}
 
-bool QZFSPath::isLocked() const { return platform() && platform()->isFileLocked(*this); }
+bool QZFSPath::isLocked() const {
+    return platform() && platform()->isFileLocked(*this);
+}
 
-bool QZFSPath::isNetworkPath() const { return platform() && platform()->isNetworkPath(*this); }
+bool QZFSPath::isNetworkPath() const {
+    return platform() && platform()->isNetworkPath(*this);
+}
 
 bool QZFSPath::isRemovableDevicePath(bool excludeReadOnly) const {
     return platform() && platform()->isRemovableDevicePath(*this, excludeReadOnly);
@@ -96,7 +114,9 @@ QZFSPath QZFSPath::getVolumeRoot() const {
     return platform() ? platform()->getVolumeRootForPath(*this) : QZFSPath();
 }
 
-bool QZFSPath::isVolumeRoot() const { return getVolumeRoot() == *this; }
+bool QZFSPath::isVolumeRoot() const {
+    return getVolumeRoot() == *this;
+}
 
 bool QZFSPath::isSystemFolder() const {
     if (empty() || !platform())
@@ -135,8 +155,8 @@ void QZFSPath::unlock(bool exclusive) const {
 }
 
 bool QZFSPath::lockDir(bool exclusive, bool cancellable, std::function<void()> cancelAction) const {
-    return platform() && platform()->lockDirectory(*this, exclusive, cancellable,
-                                                   cancelAction ? std::move(cancelAction) : [] {});
+    return platform() && platform()->lockDirectory(
+                             *this, exclusive, cancellable, cancelAction ? std::move(cancelAction) : [] {});
 }
 
 void QZFSPath::unlockDir(bool exclusive, bool cancellable) const {

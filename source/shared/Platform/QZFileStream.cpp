@@ -46,7 +46,7 @@ bool QZFileStream::openFile(const QZFSPath& path, const char* mode, uint64_t off
     if (lockFlag) {
         if (!path.lock(exclusive, true)) {
             QZInstrumentation::FileStream::OpenFileErrorFileLock(path.path, modeText, initialOffset, shareFlag,
-                                                                exclusive);
+                                                                 exclusive);
             status_ = -EWOULDBLOCK;
             return false;
         }

@@ -35,7 +35,9 @@ bool QZPathUtil::isValidFileName(const std::string& name) {
     return std::none_of(reserved.begin(), reserved.end(), [&](const char* word) { return upper == word; });
 }
 
-bool QZPathUtil::isValidFileName(const QZString& name) { return isValidFileName(name.serialize()); }
+bool QZPathUtil::isValidFileName(const QZString& name) {
+    return isValidFileName(name.serialize());
+}
 
 std::string QZPathUtil::replaceInvalidChars(const std::string& name, char replacement) {
     std::string repaired = name;

@@ -9,9 +9,9 @@
 #include "QZFileInfo.h"
 #include "QZFileStreamBase.h"
 #include "QZMutex.h"
-#include "SourceLocation.h"
 #include "QZServiceControl.h"
 #include "QZThreadType.h"
+#include "SourceLocation.h"
 
 #include <atomic>
 #include <chrono>
@@ -177,8 +177,7 @@ public:
     std::unique_ptr<QZFileStreamBase> openFileWriterStreamPtr(const QZFSPath& path, unsigned long long offset,
                                                               bool lockFlag);
     // A disk stream reading and writing the existing file; null when it cannot be opened.
-    virtual QZFileStreamBase* openFileReadWriteStream(const QZFSPath& path, unsigned long long offset,
-                                                      bool lockFlag);
+    virtual QZFileStreamBase* openFileReadWriteStream(const QZFSPath& path, unsigned long long offset, bool lockFlag);
     // Closes and destroys a stream of the factories above; null is ignored.
     void closeFileStream(QZFileStreamBase* stream);
     // The whole file (zero bytes included); empty for a missing, unreadable or short file.

@@ -34,8 +34,7 @@ static bool withTwoPathLocks(QZPlatformBase& platform, const QZFSPath& source, c
     return done;
 }
 
-bool QZPlatformBase::copyFile(const QZFSPath& source, const QZFSPath& destination, bool* cancelFlag,
-                              bool skipLocks) {
+bool QZPlatformBase::copyFile(const QZFSPath& source, const QZFSPath& destination, bool* cancelFlag, bool skipLocks) {
     QZInstrumentation::Platform::copyFile(source.path, destination.path, skipLocks);
     return withTwoPathLocks(*this, source, destination, skipLocks, nullptr,
                             [&] { return copyFileInternal(source, destination, cancelFlag); });
@@ -131,7 +130,8 @@ bool QZPlatformBase::deleteFile(const QZFSPath& path, bool skipLocks) {
     if (path.empty())
         return false;
     if (!skipLocks && !lockFile(path, true, true)) {
-        QZInstrumentation::Platform::deleteFile(path.path, 0, InternedStringParam(StringParam("Could not delete - file locked")));
+        QZInstrumentation::Platform::deleteFile(path.path, 0,
+                                                InternedStringParam(StringParam("Could not delete - file locked")));
         return false;
     }
     int result = deleteFileInternal(path);
@@ -146,32 +146,39 @@ bool QZPlatformBase::deleteDirIfEmpty(const QZFSPath& path, bool skipLocks) {
     if (path.empty())
         return false;
     if (!skipLocks && !path.lockDir(true, false)) {
-        QZInstrumentation::Platform::deleteDirIfEmpty(path.path, 0, InternedStringParam(StringParam("Could not delete - path locked")));
+        QZInstrumentation::Platform::deleteDirIfEmpty(
+            path.path, 0, InternedStringParam(StringParam("Could not delete - path locked")));
         return false;
     }
     auto attempt = [&]() -> bool {
         if (deleteDirIfEmptyInternal(path)) {
-            QZInstrumentation::Platform::deleteDirIfEmpty(path.path, skipLocks, InternedStringParam(StringParam("Deleted success")));
+            QZInstrumentation::Platform::deleteDirIfEmpty(path.path, skipLocks,
+                                                          InternedStringParam(StringParam("Deleted success")));
             return true;
         }
-        QZInstrumentation::Platform::deleteDirIfEmpty(path.path, skipLocks, InternedStringParam(StringParam("Could not delete - checking whitelist")));
+        QZInstrumentation::Platform::deleteDirIfEmpty(
+            path.path, skipLocks, InternedStringParam(StringParam("Could not delete - checking whitelist")));
         std::list<QZFileInfo> entries = path.getAllFilesNotInSkipList();
         if (!entries.empty()) {
             for (const QZFileInfo& entry : entries) {
                 if (entry.isFolder || !isOnDeletionWhitelist(entry.name))
                     return false;
             }
-            QZInstrumentation::Platform::deleteDirIfEmpty(path.path, skipLocks, InternedStringParam(StringParam("Could not delete - only whitelist files remain")));
+            QZInstrumentation::Platform::deleteDirIfEmpty(
+                path.path, skipLocks,
+                InternedStringParam(StringParam("Could not delete - only whitelist files remain")));
             for (const QZFileInfo& entry : entries) {
                 if (!deleteFile(path.append(entry.name), true))
                     return false;
             }
         }
         if (deleteDirIfEmptyInternal(path)) {
-            QZInstrumentation::Platform::deleteDirIfEmpty(path.path, skipLocks, InternedStringParam(StringParam("Deleted success after whitelist clear")));
+            QZInstrumentation::Platform::deleteDirIfEmpty(
+                path.path, skipLocks, InternedStringParam(StringParam("Deleted success after whitelist clear")));
             return true;
         }
-        QZInstrumentation::Platform::deleteDirIfEmpty(path.path, skipLocks, InternedStringParam(StringParam("Still could not delete after whitelist")));
+        QZInstrumentation::Platform::deleteDirIfEmpty(
+            path.path, skipLocks, InternedStringParam(StringParam("Still could not delete after whitelist")));
         return false;
     };
     bool deleted = attempt();

@@ -8,16 +8,14 @@ namespace Platform {
 
 pplx::task<FileOperationResult> QZPlatformBase::copyFileAsync(const QZFSPath& source, const QZFSPath& destination,
                                                               pplx::task_options options,
-                                                              std::weak_ptr<QZProgress> /*progress*/,
-                                                              bool lockPaths) {
+                                                              std::weak_ptr<QZProgress> /*progress*/, bool lockPaths) {
     QZInstrumentation::Platform::copyFileAsync(source.path, destination.path, lockPaths);
     return fileTaskAsync(source, destination, std::move(options), lockPaths, false);
 }
 
 pplx::task<FileOperationResult> QZPlatformBase::moveFileAsync(const QZFSPath& source, const QZFSPath& destination,
                                                               pplx::task_options options,
-                                                              std::weak_ptr<QZProgress> /*progress*/,
-                                                              bool lockPaths) {
+                                                              std::weak_ptr<QZProgress> /*progress*/, bool lockPaths) {
     QZInstrumentation::Platform::moveFileAsync(source.path, destination.path, lockPaths);
     return fileTaskAsync(source, destination, std::move(options), lockPaths, true);
 }

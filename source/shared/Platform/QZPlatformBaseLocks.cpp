@@ -11,8 +11,8 @@ namespace {
 
 void* const kNoThread = reinterpret_cast<void*>(~uintptr_t(0));
 constexpr int kRetryMs = 100;
-constexpr int kFileAttempts = 5;      // attempts of one file lock request
-constexpr int kFolderAttempts = 6;    // attempts of a folder lock without cancellations
+constexpr int kFileAttempts = 5;   // attempts of one file lock request
+constexpr int kFolderAttempts = 6; // attempts of a folder lock without cancellations
 // Rounds that ran cancel actions: a holder that never lets go ends the request too, soon on the main thread.
 constexpr int kCancelledRetries = 50;
 constexpr int kCancelledRetriesMain = 5;
@@ -72,7 +72,7 @@ bool QZPlatformBase::lockDirectoryInternal(const QZFSPath& path, bool exclusive,
         return false;
     if (cancelOthers && entry.cancellableOwner && entry.cancellableOwner != me) {
         QZInstrumentation::Platform::lockDirectoryInternalCancelLock(path.path, exclusive, cancellable,
-                                                                      entry.cancellableOwner, me, cancelOthers, here);
+                                                                     entry.cancellableOwner, me, cancelOthers, here);
         cancelled.push_back({entry.cancellableOwner, entry.cancelAction});
         return false;
     }
@@ -170,9 +170,9 @@ bool QZPlatformBase::lockFileInternal(const QZFSPath& path, bool exclusive, bool
             if (entry.owner != me) {
                 reason = "Locked by another thread";
             } else if (!reentrant) {
-                QZInstrumentation::Platform::lockFileInternalResult(path.path, exclusive, reentrant, 0,
-                                                                     entry.exclusiveCount, entry.sharedCount,
-                                                                     entry.owner, InternedStringParam(StringParam("Already locked by this thread")));
+                QZInstrumentation::Platform::lockFileInternalResult(
+                    path.path, exclusive, reentrant, 0, entry.exclusiveCount, entry.sharedCount, entry.owner,
+                    InternedStringParam(StringParam("Already locked by this thread")));
                 return false;
             } else if (!lockParent(true)) {
                 reason = "Could not lock parent directory 1";
@@ -192,19 +192,21 @@ bool QZPlatformBase::lockFileInternal(const QZFSPath& path, bool exclusive, bool
         if (!reason) {
             const FileLockEntry& entry = found->second;
             QZInstrumentation::Platform::lockFileInternalResult(path.path, exclusive, reentrant, 1,
-                                                                 entry.exclusiveCount, entry.sharedCount,
-                                                                 entry.owner, InternedStringParam(StringParam("")));
+                                                                entry.exclusiveCount, entry.sharedCount, entry.owner,
+                                                                InternedStringParam(StringParam("")));
             return true;
         }
         found = lockTable.find(path.path);
         bool has = found != lockTable.end();
         QZInstrumentation::Platform::lockFileInternalResult(
             path.path, exclusive, reentrant, 0, has ? found->second.exclusiveCount : 0,
-            has ? found->second.sharedCount : 0, has ? found->second.owner : nullptr, InternedStringParam(StringParam(reason)));
+            has ? found->second.sharedCount : 0, has ? found->second.owner : nullptr,
+            InternedStringParam(StringParam(reason)));
         if (isMainThread() || attempt >= kFileAttempts - 1) {
             QZInstrumentation::Platform::lockFileInternalResult(
                 path.path, exclusive, reentrant, 0, has ? found->second.exclusiveCount : 0,
-                has ? found->second.sharedCount : 0, has ? found->second.owner : nullptr, InternedStringParam(StringParam("Timed out")));
+                has ? found->second.sharedCount : 0, has ? found->second.owner : nullptr,
+                InternedStringParam(StringParam("Timed out")));
             return false;
         }
     }
@@ -246,7 +248,7 @@ void QZPlatformBase::unlockFile(const QZFSPath& path, bool exclusive) {
     if (exclusive) {
         --entry.exclusiveCount;
         QZInstrumentation::Platform::unlockFileInternalResult(path.path, exclusive, entry.exclusiveCount,
-                                                               entry.sharedCount, entry.owner, here);
+                                                              entry.sharedCount, entry.owner, here);
         if (entry.exclusiveCount <= 0) {
             entry.exclusiveCount = 0;
             entry.owner = nullptr;
@@ -254,7 +256,7 @@ void QZPlatformBase::unlockFile(const QZFSPath& path, bool exclusive) {
     } else {
         entry.sharedCount = std::max(0, entry.sharedCount - 1);
         QZInstrumentation::Platform::unlockFileInternalResult(path.path, exclusive, entry.exclusiveCount,
-                                                               entry.sharedCount, entry.owner, here);
+                                                              entry.sharedCount, entry.owner, here);
     }
     if (entry.exclusiveCount == 0 && entry.sharedCount == 0)
         lockTable.erase(found);

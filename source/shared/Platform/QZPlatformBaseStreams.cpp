@@ -17,8 +17,8 @@ constexpr uint64_t kInMemoryLimit = 65536;
 
 } // namespace
 
-QZFileStreamBase* QZPlatformBase::openFileReaderStream(const QZFSPath& path, unsigned long long offset,
-                                                       bool shareFlag, bool* emptyOut, bool readWhole, bool lockFlag,
+QZFileStreamBase* QZPlatformBase::openFileReaderStream(const QZFSPath& path, unsigned long long offset, bool shareFlag,
+                                                       bool* emptyOut, bool readWhole, bool lockFlag,
                                                        int /*lockWaitMs*/) {
     if (path.empty() || path.isBundleUrl())
         return nullptr;
@@ -55,8 +55,7 @@ std::unique_ptr<QZFileStreamBase> QZPlatformBase::openFileReaderStreamPtr(const 
         openFileReaderStream(path, offset, shareFlag, emptyOut, readWhole, lockFlag, 0));
 }
 
-QZFileStreamBase* QZPlatformBase::openFileWriterStream(const QZFSPath& path, unsigned long long offset,
-                                                       bool lockFlag) {
+QZFileStreamBase* QZPlatformBase::openFileWriterStream(const QZFSPath& path, unsigned long long offset, bool lockFlag) {
     auto stream = std::make_unique<QZFileStream>();
     if (!stream->openFile(path, "w", offset, false, lockFlag)) {
         QZInstrumentation::FileStream::FailedToOpenWriteStream(path.path, static_cast<long long>(offset));
@@ -89,7 +88,8 @@ namespace {
 
 std::string readWhole(QZPlatformBase& platform, const QZFSPath& path, bool shareFlag) {
     const uint64_t size = path.getFileSize();
-    std::unique_ptr<QZFileStreamBase> stream(platform.openFileReaderStream(path, 0, shareFlag, nullptr, false, true, 0));
+    std::unique_ptr<QZFileStreamBase> stream(
+        platform.openFileReaderStream(path, 0, shareFlag, nullptr, false, true, 0));
     if (!stream)
         return std::string();
     std::string text(size, '\0');
@@ -107,7 +107,9 @@ std::string QZPlatformBase::openFileAndReadToEnd(const QZFSPath& path) {
     return readWhole(*this, path, true);
 }
 
-std::string QZPlatformBase::getFileContents(const QZFSPath& path) { return readWhole(*this, path, false); }
+std::string QZPlatformBase::getFileContents(const QZFSPath& path) {
+    return readWhole(*this, path, false);
+}
 
 bool QZPlatformBase::createFileAndWriteToEnd(const QZFSPath& path, const std::string& text) {
     // Replaced through a temporary file: the old content stays until the new one is complete.

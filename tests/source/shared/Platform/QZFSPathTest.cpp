@@ -15,9 +15,15 @@ TEST(QZFSPath, NormalisesOneTrailingSlashAtConstruction) {
         const char* text;
         const char* stored;
     } cases[] = {
-        {"/a/b/", "/a/b"},     {"/a/b//", "/a/b/"},           {"/", "/"},
-        {"photos://", "photos://"}, {"smb://", "smb://"},    {"photos://X/", "photos://X/"},
-        {"smb://server/", "smb://server"}, {"", ""},        {"a\\", "a\\"},
+        {"/a/b/", "/a/b"},
+        {"/a/b//", "/a/b/"},
+        {"/", "/"},
+        {"photos://", "photos://"},
+        {"smb://", "smb://"},
+        {"photos://X/", "photos://X/"},
+        {"smb://server/", "smb://server"},
+        {"", ""},
+        {"a\\", "a\\"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QZFSPath(c.text).path, c.stored) << c.text;
@@ -65,9 +71,11 @@ TEST(QZFSPath, Append) {
         const char* component;
         const char* joined;
     } cases[] = {
-        {"/a", "", "/a"},          {"/a", "/", "/a"},           {"/", "x", "/x"},
-        {"/a", "/b/", "/a/b"},     {"", "b", "b"},              {"/a", "frameio://abc", "frameio://abc"},
-        {"/a", "b/c", "/a/b/c"},   {"smb://", "server", "smb://server"}, {"/a", "..", "/a/.."},
+        {"/a", "", "/a"},        {"/a", "/", "/a"},
+        {"/", "x", "/x"},        {"/a", "/b/", "/a/b"},
+        {"", "b", "b"},          {"/a", "frameio://abc", "frameio://abc"},
+        {"/a", "b/c", "/a/b/c"}, {"smb://", "server", "smb://server"},
+        {"/a", "..", "/a/.."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QZFSPath(c.path).append(std::string(c.component)).path, c.joined) << c.path << " + " << c.component;

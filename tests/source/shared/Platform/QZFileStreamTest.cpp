@@ -127,8 +127,8 @@ TEST(QZFileStream, LightStreams) {
         Platform::QZFileStreamBase::SeekType type;
         uint64_t position;
     } seeks[] = {
-        {0, Platform::QZFileStreamBase::End, 4},   {10, Platform::QZFileStreamBase::Begin, 4},
-        {1, Platform::QZFileStreamBase::Begin, 1}, {2, Platform::QZFileStreamBase::Current, 3},
+        {0, Platform::QZFileStreamBase::End, 4},      {10, Platform::QZFileStreamBase::Begin, 4},
+        {1, Platform::QZFileStreamBase::Begin, 1},    {2, Platform::QZFileStreamBase::Current, 3},
         {-9, Platform::QZFileStreamBase::Current, 4},
     };
     for (const Case& c : seeks) {

@@ -7,9 +7,18 @@ TEST(QZPathUtil, ValidFileNames) {
         const char* name;
         bool valid;
     } cases[] = {
-        {"", false},         {".x", false},          {"a:b", false},       {"name.", false},
-        {"name ", false},    {"com1", false},        {"Lpt9", false},      {"a\tb", false},
-        {"a/b", false},      {"CON.txt", true},      {"inner space.jpg", true}, {"Ärger.jpg", true},
+        {"", false},
+        {".x", false},
+        {"a:b", false},
+        {"name.", false},
+        {"name ", false},
+        {"com1", false},
+        {"Lpt9", false},
+        {"a\tb", false},
+        {"a/b", false},
+        {"CON.txt", true},
+        {"inner space.jpg", true},
+        {"Ärger.jpg", true},
         {"COM10", true},
     };
     for (const Case& c : cases)

@@ -18,7 +18,9 @@ std::string contents(const QZFSPath& path) {
     return text.str();
 }
 
-void write(const QZFSPath& path, const std::string& text) { std::ofstream(path.path, std::ios::binary) << text; }
+void write(const QZFSPath& path, const std::string& text) {
+    std::ofstream(path.path, std::ios::binary) << text;
+}
 
 // Answers every existence question with "no", as if each name were taken just after it was checked.
 class LateArrivalsPlatform : public Platform::QZPlatform_OSX {
@@ -88,7 +90,8 @@ TEST_F(FileOps, AsyncCopyAndMoveResultCodes) {
     write(source, "abc");
     write(root_.append("taken.jpg"), "t");
     ASSERT_TRUE(root_.append("folder").ensureExists());
-    auto copy = [&](const QZFSPath& from, const QZFSPath& to, Platform::FileOperation op = Platform::FileOperation::Copy) {
+    auto copy = [&](const QZFSPath& from, const QZFSPath& to,
+                    Platform::FileOperation op = Platform::FileOperation::Copy) {
         return from.copyFileTask(to, op, pplx::task_options(), {}, true).get();
     };
     struct Case {

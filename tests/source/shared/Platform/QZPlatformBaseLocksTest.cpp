@@ -81,7 +81,8 @@ TEST_F(PathLocks, FileLocksAcrossThreads) {
     EXPECT_FALSE(file.lock(true, true));
     auto locks = platform().debugGetLocks();
     EXPECT_EQ(locks.at("/lockdir").sharedCount, 1) << "the folder is held shared with the file";
-    EXPECT_FALSE(QZFSPath("/lockdir").lockDir(true, false)) << "a folder with a locked file cannot be locked exclusively";
+    EXPECT_FALSE(QZFSPath("/lockdir").lockDir(true, false))
+        << "a folder with a locked file cannot be locked exclusively";
     other.run([&] { file.unlock(true); });
     EXPECT_TRUE(platform().debugGetLocks().empty());
 

@@ -10,7 +10,9 @@
 
 namespace {
 
-void write(const QZFSPath& path, const std::string& text) { std::ofstream(path.path, std::ios::binary) << text; }
+void write(const QZFSPath& path, const std::string& text) {
+    std::ofstream(path.path, std::ios::binary) << text;
+}
 
 class PlatformStreams : public ::testing::Test {
 protected:
