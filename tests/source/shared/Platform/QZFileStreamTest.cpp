@@ -6,6 +6,7 @@
 #include "QZMemoryFileStream.h"
 #include "QZPlatformBase.h"
 #include "QZStringOutputStream.h"
+#include "QZTempFileStream.h"
 #include "QZTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -187,4 +188,17 @@ TEST(QZFileStream, CopyToStreamHashesLikeOpenSSL) {
     EXPECT_FALSE(source.copyToStream(destination, cancel.get_token(), &hash, nullptr));
     EXPECT_EQ(destination.getSize(), 65536u) << "one chunk is written before the cancellation is seen";
     EXPECT_TRUE(hash.empty());
+}
+
+TEST(QZFileStream, TempFileStreamDeletesItsFile) {
+    QZTest::TempDir dir;
+    QZFSPath path(dir.path() + "/scratch");
+    {
+        Platform::QZTempFileStream temp;
+        ASSERT_TRUE(temp.openFile(path, "w", 0, false, true));
+        EXPECT_TRUE(temp.write("abc", 3));
+        EXPECT_TRUE(path.exists());
+    }
+    EXPECT_FALSE(path.exists());
+    EXPECT_TRUE(Platform::get()->debugGetLocks().empty());
 }
