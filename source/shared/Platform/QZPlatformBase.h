@@ -195,6 +195,25 @@ public:
     bool computeHashOfBuffer(const void* data, unsigned length, unsigned char* digest);
     // === end of file streams and whole files ===
 
+    // === Program folders and temporary names ===
+    // Creates the folder and its parents the first time it is asked for in this process.
+    void checkExistingDir(const QZFSPath& folder);
+    // The profile's internal data folder (created once).
+    QZFSPath getQuozInternalDirectory();
+    // The internal folder + "updates" / "tempImages" (created once).
+    QZFSPath getQuozUpdatesDirectory();
+    QZFSPath getQuozTempImageDirectory();
+    // The profile's default pictures folder, its name followed by "_" + configName when one is set (created once).
+    QZFSPath getDefaultQuozPicturesDirectory();
+    // The internal folder + (`name`, or "Quoz" when empty) + ".quozdb".
+    virtual QZFSPath getDefaultCatalogPath(const std::string& name);
+    // A new name "tmp<n>.<extension>" in the temporary images folder, reserved by creating it empty (exclusive
+    // create, so two processes never get the same name either).
+    QZFSPath getTempFileName(const std::string& extension);
+    // A new folder prefix + <n> in the temporary images folder, created before it is answered.
+    QZFSPath getTempDirectoryName(const std::string& prefix);
+    // === end of program folders ===
+
     // === Folder listing and names ===
     // Appends the entries of `folder` to `files`, at most `maxCount` of them (0: no limit), leaving out names that
     // begin with "." when `skipDotNames` is set, and stopping once `*cancel` (when given) is set. Folders that are
@@ -566,6 +585,12 @@ private:
     void* dirLocksDisabledThread = nullptr;                   // guarded by lockTableMutex
     std::atomic<void*> cancelLockThread{nullptr};             // the holder whose cancel action runs now
     // === end of path locks ===
+
+    // === Program folders ===
+    std::mutex foldersMutex_;             // guards ensuredFolders
+    std::set<std::string> ensuredFolders; // folders created once by checkExistingDir
+    std::mutex tempNamesMutex;            // one temporary name at a time
+    // === end of program folders ===
 };
 
 // === Threads: identity of the calling thread ===

@@ -1,6 +1,7 @@
 #include "QZFileStream.h"
 #include "QZMemoryFileStream.h"
 #include "QZPlatformBase.h"
+#include "QZTestPlatform.h"
 #include "QZTestSupport.h"
 
 #include <fstream>
@@ -120,4 +121,43 @@ TEST_F(PlatformStreams, SDCardsAndBandwidth) {
     EXPECT_EQ(bandwidthToReadableFormat(100, true), platform().stringFromNumber(800) + " Bps");
     EXPECT_EQ(bandwidthToReadableFormat(1ull << 20, true), "8.0 Mbps");
     EXPECT_EQ(bandwidthToReadableFormat(1ull << 20, false), "1.0 MB/s");
+}
+
+TEST_F(PlatformStreams, FoldersAndTemporaryNames) {
+    // A fresh platform whose folders lie in the test's folder, not in the user's home.
+    QZTest::ScopedEnv home("HOME", root_.append("home").path.c_str());
+    QZTest::ScopedEnv data("XDG_DATA_HOME", root_.append("data").path.c_str());
+    QZTest::PlatformScope<Platform::QZPlatform_OSX> scope;
+    const QZFSPath internal = platform().getQuozInternalDirectory();
+    ASSERT_TRUE(internal.isOrIsContainedWithin(root_));
+    EXPECT_TRUE(internal.isDirectory());
+    EXPECT_EQ(platform().getDefaultCatalogPath("").path, internal.append("Quoz.quozdb").path);
+    EXPECT_EQ(platform().getDefaultCatalogPath("test").path, internal.append("test.quozdb").path);
+    EXPECT_EQ(platform().getQuozTempImageDirectory().path, internal.append("tempImages").path);
+
+    const QZFSPath dotted = platform().getTempFileName(".jpg");
+    const QZFSPath plain = platform().getTempFileName("jpg");
+    const QZFSPath bare = platform().getTempFileName("");
+    EXPECT_NE(dotted, plain);
+    EXPECT_EQ(dotted.getExtension(), "jpg");
+    EXPECT_EQ(plain.getExtension(), "jpg");
+    EXPECT_EQ(bare.path.back(), '.');
+    for (const QZFSPath& name : {dotted, plain, bare}) {
+        EXPECT_TRUE(name.exists()) << name.path << " is reserved by an empty file";
+        EXPECT_EQ(name.getFileSize(), 0u);
+        EXPECT_TRUE(name.getName().rfind("tmp", 0) == 0);
+        name.deleteFile(false);
+    }
+    const QZFSPath folder = platform().getTempDirectoryName("job");
+    EXPECT_TRUE(folder.isDirectory());
+    EXPECT_TRUE(folder.getName().rfind("job", 0) == 0);
+    folder.deleteIfEmpty(false);
+
+    const std::string savedConfig = platform().configName;
+    platform().configName = "beta";
+    const QZFSPath pictures = platform().getDefaultQuozPicturesDirectory();
+    EXPECT_TRUE(pictures.isOrIsContainedWithin(root_));
+    EXPECT_EQ(pictures.getName().substr(pictures.getName().size() - 5), "_beta");
+    EXPECT_TRUE(pictures.isDirectory());
+    platform().configName = savedConfig;
 }
