@@ -587,7 +587,7 @@ private:
     // === end of path locks ===
 
     // === Program folders ===
-    std::mutex foldersMutex_;             // guards ensuredFolders
+    std::mutex ensuredFoldersMutex_;      // guards ensuredFolders
     std::set<std::string> ensuredFolders; // folders created once by checkExistingDir
     std::mutex tempNamesMutex;            // one temporary name at a time
     // === end of program folders ===

@@ -28,7 +28,7 @@ long long clockNow() {
 
 void QZPlatformBase::checkExistingDir(const QZFSPath& folder) {
     {
-        std::lock_guard guard(foldersMutex_);
+        std::lock_guard guard(ensuredFoldersMutex_);
         if (!ensuredFolders.insert(folder.path).second)
             return;
     }
