@@ -25,11 +25,11 @@ uint64_t file_size(const QZFSPath& path) {
 }
 
 bool remove(const QZFSPath& path) {
-    return path.deleteFile(true);
+    return path.deleteFileDirect(true);
 }
 
 void rename(const QZFSPath& from, const QZFSPath& to, std::error_code& error) {
-    if (from.renameTo(to, true))
+    if (from.renameDirect(to, true))
         error = std::error_code(0, std::system_category());
     else
         error = std::error_code(1, std::generic_category());

@@ -1,6 +1,8 @@
 // The Apple platform base: construction, resources, threads, machine facts, digests, identifiers and strings.
 #include "QZPlatformBase_Apple.h"
 
+#include "QZAtomicFileWriter.h"
+
 #include "QZCryptoDigest.h"
 #include "QZInstrumentationLog.h"
 #include "QZMemoryCredentialStore.h"
@@ -132,10 +134,7 @@ bool QZPlatformBase_Apple::saveData(const QZFSPath& path, char* bytes, unsigned 
     }
     if (!bytes)
         return false;
-    std::ofstream out(path.path, std::ios::binary | std::ios::trunc);
-    out.write(bytes, static_cast<std::streamsize>(count));
-    out.close();
-    if (out)
+    if (QZAtomicFileWriter::write(path.path, bytes, count) == 0)
         return true;
     QZInstrumentation::Log::Error("Unable to write file at path: " + path.path);
     return false;

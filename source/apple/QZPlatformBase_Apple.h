@@ -151,6 +151,7 @@ public:
     bool moveFileInternal(const QZFSPath& source, const QZFSPath& destination, bool* cancelFlag,
                           std::string* errorText) override;
     bool renameFileInternal(const QZFSPath& source, const QZFSPath& destination) override;
+    bool renameFileNoReplaceInternal(const QZFSPath& source, const QZFSPath& destination) override;
     int deleteFileInternal(const QZFSPath& path) override;
     bool deleteDirIfEmptyInternal(const QZFSPath& folder) override;
     bool recursiveDeleteDirectoryInternal(const QZFSPath& folder) override;

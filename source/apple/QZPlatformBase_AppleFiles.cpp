@@ -334,6 +334,10 @@ bool QZPlatformBase_Apple::renameFileInternal(const QZFSPath& source, const QZFS
     return errno == EPERM && clearLockedFlag(source) && ::rename(source.path.c_str(), destination.path.c_str()) == 0;
 }
 
+bool QZPlatformBase_Apple::renameFileNoReplaceInternal(const QZFSPath& source, const QZFSPath& destination) {
+    return QZFileCopier::moveNoReplace(source.path, destination.path) == 0;
+}
+
 int QZPlatformBase_Apple::deleteFileInternal(const QZFSPath& path) {
     auto attempt = [&] {
         if (::unlink(path.path.c_str()) == 0)

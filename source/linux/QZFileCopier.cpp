@@ -131,7 +131,14 @@ int QZFileCopier::moveNoReplace(const std::string& source, const std::string& de
         return 0;
     if (errno != EINVAL)
         return errno;
-    // A file system without the no-replace rename: check first, then rename.
+    // A file system without the no-replace rename: a hard link claims the name atomically (EEXIST when taken),
+    // then the old name goes. Where links cannot be made (folders, some file systems), check first, then rename.
+    if (::link(source.c_str(), destination.c_str()) == 0) {
+        ::unlink(source.c_str());
+        return 0;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
     struct stat st {};
     if (::lstat(destination.c_str(), &st) == 0)
         return EEXIST;

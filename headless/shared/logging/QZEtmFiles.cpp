@@ -24,7 +24,7 @@ bool renameNoReplace(const QZFSPath& from, const QZFSPath& to) {
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    return from.renameTo(to, false); // a file system without the flag
+    return from.renameDirect(to, false); // a file system without the flag
 }
 
 // 40 hex digits of a new hash; random digits when the platform can make no hash.

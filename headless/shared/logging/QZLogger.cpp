@@ -111,8 +111,8 @@ void QZLogger::copyTo(const QZFSPath& target) {
     {
         std::lock_guard lock(lock_);
         closeLocked();
-        target.deleteFile(false);
-        logDirectory().append("quoz.log").renameTo(target, true);
+        target.deleteFileDirect(false);
+        logDirectory().append("quoz.log").renameDirect(target, true);
         error = openLocked();
     }
     if (error)
@@ -226,8 +226,8 @@ int QZLogger::rollLocked() {
     closeLocked();
     const QZFSPath directory = logDirectory();
     const QZFSPath old = directory.append("quozel_old.log");
-    old.deleteFile(false);
-    directory.append("quoz.log").renameTo(old, true);
+    old.deleteFileDirect(false);
+    directory.append("quoz.log").renameDirect(old, true);
     return openLocked();
 }
 

@@ -1,9 +1,13 @@
 // The disk stream: POSIX open/read/write/lseek on one descriptor.
 #include "QZFileStream.h"
 
+#include "QZInstrumentationFileStream.h"
+#include "QZInstrumentation_base.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +15,7 @@ namespace Platform {
 
 QZFileStream::~QZFileStream() {
     close();
+    unlock();
 }
 
 bool QZFileStream::fail() {
@@ -18,29 +23,68 @@ bool QZFileStream::fail() {
     return false;
 }
 
-bool QZFileStream::openFile(const QZFSPath& path, const char* mode, uint64_t offset) {
+bool QZFileStream::openFile(const QZFSPath& path, const char* mode, uint64_t offset, bool shareFlag, bool lockFlag) {
     close();
+    unlock();
+    const std::string modeText = mode ? mode : "";
     int flags;
-    if (std::strcmp(mode, "r") == 0)
+    if (modeText == "r")
         flags = O_RDONLY;
-    else if (std::strcmp(mode, "w") == 0)
-        flags = O_WRONLY | O_CREAT | O_TRUNC;
+    else if (modeText == "r+")
+        flags = O_RDWR;
+    else if (modeText == "w")
+        flags = O_WRONLY | O_CREAT;
     else {
         status_ = -EINVAL;
         return false;
     }
-    fd_ = ::open(path.path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd_ < 0)
-        return fail();
-    if (offset > 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
-        fail();
-        close();
-        return false;
-    }
-    writeable_ = (flags & O_WRONLY) != 0;
-    status_ = 0;
+    const bool exclusive = flags != O_RDONLY;
+    const auto initialOffset = static_cast<long long>(offset);
+    QZInstrumentation::FileStream::OpenFileBegin(path.path, modeText, initialOffset, shareFlag, exclusive);
+    QZInstrumentation::FileStream::OpenFileScope scope(QZInstrumentation_base::GetEtmThreadId());
     path_ = path;
+    if (lockFlag) {
+        if (!path.lock(exclusive, true)) {
+            QZInstrumentation::FileStream::OpenFileErrorFileLock(path.path, modeText, initialOffset, shareFlag,
+                                                                 exclusive);
+            status_ = -EWOULDBLOCK;
+            return false;
+        }
+        locked_ = true;
+        exclusive_ = exclusive;
+    }
+    auto failWith = [&](void (*event)(StringParam, StringParam, long long, int, int, int)) {
+        const int error = errno;
+        event(path.path, modeText, initialOffset, shareFlag, exclusive, error);
+        status_ = -error;
+        close();
+        unlock();
+        return false;
+    };
+    fd_ = ::open(path.path.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd_ < 0)
+        return failWith(QZInstrumentation::FileStream::OpenFileError);
+    if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+        return failWith(QZInstrumentation::FileStream::OpenFileErrorFLOCK);
+    if (modeText == "w" && ::ftruncate(fd_, 0) != 0)
+        return failWith(QZInstrumentation::FileStream::OpenFileErrorFTRUNCATE);
+    if (offset > 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+        return failWith(QZInstrumentation::FileStream::OpenFileError);
+    writeable_ = exclusive;
+    status_ = 0;
     return true;
+}
+
+void QZFileStream::unlock() {
+    if (!locked_)
+        return;
+    locked_ = false;
+    path_.unlock(exclusive_);
+}
+
+bool QZFileStream::detachLock() {
+    locked_ = false;
+    return exclusive_;
 }
 
 uint64_t QZFileStream::getSize() {

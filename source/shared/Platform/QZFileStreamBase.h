@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+#include <pplx/pplxtasks.h>
+
+class QZHash;
+class QZProgress;
+
 namespace Platform {
 
 class QZFileStreamBase {
@@ -34,8 +39,21 @@ public:
     virtual bool isWriteable() = 0;
     // Flushes buffered writes.
     virtual void flush() = 0;
+    // Gives the stream's file lock up without releasing it (the caller owns it then); whether it was exclusive.
+    virtual bool detachLock() { return false; }
+    // Reopens for reading and writing; false where the stream cannot.
+    virtual bool openReadWrite(const QZFSPath& /*path*/, uint64_t /*offset*/, bool /*lockFlag*/) { return false; }
     // The stream's path; empty when it has none.
     virtual QZFSPath getFileName() { return {}; }
+    // Releases the stream's file lock.
+    virtual void unlock() = 0;
+
+    // Copies from the current position to the end into `destination` in chunks of 64 KiB, stopping with false
+    // on a failed read, write or hash step or once `cancelToken` is cancelled (the destination keeps what was
+    // written). With `hash` (may be null) the SHA-1 of the copied bytes is stored there. `progress` is accepted
+    // for the callers and not advanced yet.
+    bool copyToStream(QZFileStreamBase& destination, const pplx::cancellation_token& cancelToken, QZHash* hash,
+                      QZProgress* progress);
 };
 
 } // namespace Platform

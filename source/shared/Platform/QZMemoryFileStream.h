@@ -1,31 +1,32 @@
-// Platform::QZMemoryFileStream: a read-only stream over a byte buffer it owns, named by a path it only reports.
+// Platform::QZMemoryFileStream: a read-only stream over a byte buffer it owns.
 #pragma once
 
 #include "QZFileStreamBase.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace Platform {
 
 class QZMemoryFileStream : public QZFileStreamBase {
 public:
-    // Takes over `buffer`; `path` is only what getFileName reports.
-    QZMemoryFileStream(QZFSPath path, std::vector<unsigned char> buffer);
+    // `path` is only reported by getFileName.
+    QZMemoryFileStream(QZFSPath path, std::vector<unsigned char> buffer)
+        : path_(std::move(path)), buffer_(std::move(buffer)) {}
 
     uint64_t getSize() override { return buffer_.size(); }
-    // Copies up to `count` bytes from the position (none when `buffer` is null) and advances by that many;
-    // always true, 0 bytes at the end.
+    // Up to `count` bytes from the position (none at the end); always true. `buffer` may be null to skip.
     bool read(void* buffer, uint64_t count, uint64_t* gotCount) override;
-    // Throws QZException "QZMemoryFileStream does not support writes." with code 1.
+    // Throws QZException (error code 1): the stream does not write.
     bool write(const void* buffer, uint64_t count) override;
     void close() override {}
-    // Moves the position; a result past the end, or before the start, lands on the end. Returns 0.
+    // Moves from the start, the position or the end; a result outside the buffer lands on its end. 0.
     int seek(int64_t offset, SeekType type) override;
     uint64_t getCurrentPosition() override { return position_; }
     bool isWriteable() override { return false; }
     void flush() override {}
+    bool detachLock() override { return true; }
     QZFSPath getFileName() override { return path_; }
+    void unlock() override {}
 
 private:
     QZFSPath path_;

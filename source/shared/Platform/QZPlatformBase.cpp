@@ -288,21 +288,6 @@ bool QZPlatformBase::computeHashOfStream(QZFileStreamBase& stream, unsigned char
     return ok && finished;
 }
 
-std::unique_ptr<QZFileStreamBase> QZPlatformBase::openFileReaderStreamPtr(const QZFSPath& path, uint64_t offset, bool,
-                                                                          bool* emptyOut, bool, bool) {
-    if (path.empty())
-        return nullptr;
-    auto stream = std::make_unique<QZFileStream>();
-    if (!stream->openFile(path, "r", offset))
-        return nullptr;
-    if (stream->getSize() == 0) {
-        if (emptyOut)
-            *emptyOut = true;
-        return nullptr;
-    }
-    return stream;
-}
-
 // === Main-thread work items ===
 
 void QZPlatformBase::setMainThreadQueue(QZAsyncWorkItemQueue* queue) {
@@ -574,4 +559,38 @@ std::string bytesToReadableFormat(unsigned long long bytes) {
     else
         std::snprintf(text, sizeof text, "%.3f TB", static_cast<double>(value / float(1ull << 40)));
     return text;
+}
+
+std::string bandwidthToReadableFormat(unsigned long long bytesPerSecond, bool inBits) {
+    if (!inBits)
+        return bytesToReadableFormat(bytesPerSecond) + "/s";
+    Platform::QZPlatformBase* platform = Platform::get();
+    const unsigned long long bits = bytesPerSecond * 8;
+    char text[64];
+    if (bits < 1024) {
+        if (platform)
+            return platform->stringFromNumber(bits) + " Bps";
+        std::snprintf(text, sizeof text, "%f %s", static_cast<double>(bits), "Bps");
+        return text;
+    }
+    if (bits < (1ull << 20)) {
+        if (platform)
+            return platform->stringFromNumber(bits / 1024) + " Kbps";
+        std::snprintf(text, sizeof text, "%.1f %s", static_cast<double>(bits) / 1024.0, "Kbps");
+        return text;
+    }
+    const auto value = static_cast<double>(bits);
+    if (bits < (1ull << 30))
+        std::snprintf(text, sizeof text, "%.1f Mbps", value / double(1ull << 20));
+    else if (bits < (1ull << 40))
+        std::snprintf(text, sizeof text, "%.2f Gbps", value / double(1ull << 30));
+    else
+        std::snprintf(text, sizeof text, "%.3f Tbps", value / double(1ull << 40));
+    return text;
+}
+
+std::string bandwidthToReadableFormat(unsigned long long bytesPerSecond) {
+    Platform::QZPlatformBase* platform = Platform::get();
+    QZPreferences::Container* preferences = platform ? platform->prefs() : nullptr;
+    return bandwidthToReadableFormat(bytesPerSecond, preferences ? preferences->bandwidthInBitsPerSecond.get() : true);
 }

@@ -8,8 +8,10 @@
 #include "QZFSPath.h"
 #include "QZFileInfo.h"
 #include "QZFileStreamBase.h"
+#include "QZMutex.h"
 #include "QZServiceControl.h"
 #include "QZThreadType.h"
+#include "SourceLocation.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,10 +19,12 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,6 +33,7 @@ class QZAsyncWorkItemQueue;
 class QZCredentialStore;
 class QZDateTime;
 class QZHash;
+class QZProgress;
 class QZString;
 class QZThread;
 class QZTickDispatchProvider;
@@ -162,12 +167,58 @@ public:
     // A process-wide counter for work-item handles; never 0. Any thread.
     virtual unsigned getNextAsyncHandle() = 0;
 
-    // === File streams ===
+    // === File streams and whole files ===
     // Opens `path` for reading at `offset`; null when the path is empty or the file cannot be opened. An empty file
-    // gives null and sets `*emptyOut` (may be null). `shareFlag`, `readWhole` and `lockFlag` are accepted for the
-    // callers' sake; path locks and in-memory reading of small files are not done yet.
+    // gives null and sets `*emptyOut` (may be null). A file of at most 64 KiB, or any file with `readWhole`, is
+    // read whole and served from memory (the file is then closed again); otherwise the disk stream, holding the
+    // path's shared lock for its life when `lockFlag` is set. `lockWaitMs` is accepted for the callers; the lock is
+    // not yet dropped while idle. Bundle entries are not served yet (null). The caller owns the stream.
+    virtual QZFileStreamBase* openFileReaderStream(const QZFSPath& path, unsigned long long offset, bool shareFlag,
+                                                   bool* emptyOut, bool readWhole, bool lockFlag, int lockWaitMs);
     std::unique_ptr<QZFileStreamBase> openFileReaderStreamPtr(const QZFSPath& path, uint64_t offset, bool shareFlag,
                                                               bool* emptyOut, bool readWhole, bool lockFlag);
+    // A disk stream creating or truncating `path` for writing at `offset`; null (with FailedToOpenWriteStream)
+    // when it cannot be opened.
+    QZFileStreamBase* openFileWriterStream(const QZFSPath& path, unsigned long long offset, bool lockFlag);
+    std::unique_ptr<QZFileStreamBase> openFileWriterStreamPtr(const QZFSPath& path, unsigned long long offset,
+                                                              bool lockFlag);
+    // A disk stream reading and writing the existing file; null when it cannot be opened.
+    virtual QZFileStreamBase* openFileReadWriteStream(const QZFSPath& path, unsigned long long offset, bool lockFlag);
+    // Closes and destroys a stream of the factories above; null is ignored.
+    void closeFileStream(QZFileStreamBase* stream);
+    // The whole file (zero bytes included); empty for a missing, unreadable or short file.
+    std::string openFileAndReadToEnd(const QZFSPath& path);
+    std::string getFileContents(const QZFSPath& path);
+    // Writes the text as the file's whole content, replacing the old file at once (never deleting it first); false
+    // when it cannot be written.
+    bool createFileAndWriteToEnd(const QZFSPath& path, const std::string& text);
+    void setFileContents(const QZFSPath& path, const std::string& text);
+    // True when the folder holds a subfolder named "DCIM" in any letter case.
+    bool isSDCard(const QZFSPath& path);
+    // One-pass digests: SHA-1 (20 bytes), MD5 (16), and SHA-1 through hashBegin/hashAddData/hashFinish.
+    bool computeSHA1(const void* data, unsigned length, unsigned char* digest);
+    bool computeMD5(const void* data, unsigned length, unsigned char* digest);
+    bool computeHashOfBuffer(const void* data, unsigned length, unsigned char* digest);
+    // === end of file streams and whole files ===
+
+    // === Program folders and temporary names ===
+    // Creates the folder and its parents the first time it is asked for in this process.
+    void checkExistingDir(const QZFSPath& folder);
+    // The profile's internal data folder (created once).
+    QZFSPath getQuozInternalDirectory();
+    // The internal folder + "updates" / "tempImages" (created once).
+    QZFSPath getQuozUpdatesDirectory();
+    QZFSPath getQuozTempImageDirectory();
+    // The profile's default pictures folder, its name followed by "_" + configName when one is set (created once).
+    QZFSPath getDefaultQuozPicturesDirectory();
+    // The internal folder + (`name`, or "Quoz" when empty) + ".quozdb".
+    virtual QZFSPath getDefaultCatalogPath(const std::string& name);
+    // A new name "tmp<n>.<extension>" in the temporary images folder, reserved by creating it empty (exclusive
+    // create, so two processes never get the same name either).
+    QZFSPath getTempFileName(const std::string& extension);
+    // A new folder prefix + <n> in the temporary images folder, created before it is answered.
+    QZFSPath getTempDirectoryName(const std::string& prefix);
+    // === end of program folders ===
 
     // === Folder listing and names ===
     // Appends the entries of `folder` to `files`, at most `maxCount` of them (0: no limit), leaving out names that
@@ -369,6 +420,79 @@ public:
     // fails, or `cancelFlag` (may be null) is set before a read. The stream is left where the reads ended.
     bool computeHashOfStream(QZFileStreamBase& stream, unsigned char* digest, const std::atomic<bool>* cancelFlag);
 
+    // === Path locks and file operations ===
+    // One in-process table of path locks; a lock belongs to the thread that took it. An exclusive lock has an
+    // owner and only it may add to it; shared locks are counted without owners. Requests retry a few times 100 ms
+    // apart, never on the main thread, and never wait without bound.
+    struct FileLockEntry {
+        void* owner = nullptr; // the thread holding the exclusive lock; null with only shared locks
+        int32_t exclusiveCount = 0;
+        int32_t sharedCount = 0;
+        void* cancellableOwner = nullptr; // the thread whose cancellable folder lock made the entry
+        std::function<void()> cancelAction;
+        SourceLocation location;
+        SourceLocation lockedAt;
+    };
+    struct CancelledLockEntry {
+        void* thread = nullptr;
+        std::function<void()> cancelAction;
+    };
+    // Locks a file, and its folder shared. A thread holding the file exclusively may add to it only with
+    // `reentrant`. False for an empty path or when the lock cannot be had within the attempts.
+    bool lockFile(const QZFSPath& path, bool exclusive, bool reentrant);
+    // Gives one take of the file's lock (and its folder's shared lock) back; a path not locked is ignored.
+    void unlockFile(const QZFSPath& path, bool exclusive);
+    // Locks a folder. An exclusive request runs the cancel actions of cancellable holders and tries again.
+    // True for an empty path.
+    bool lockDirectory(const QZFSPath& path, bool exclusive, bool cancellable, std::function<void()> cancelAction);
+    void unlockDirectory(const QZFSPath& path, bool exclusive, bool cancellable);
+    // Whether the calling thread could lock the folder now (nothing below it locked by others for an exclusive
+    // request, no folder above it held exclusively by another thread).
+    bool canLockDirectory(const QZFSPath& path, bool exclusive);
+    // Makes `thread` (the caller when null) the owner of the path's lock; the previous owner, or the all-ones
+    // pointer when there is no entry or `thread` is the all-ones pointer.
+    void* changeLockingThread(const QZFSPath& path, void* thread);
+    // For `thread` (null: nobody) folder locks succeed without being recorded.
+    virtual void disableDirLocksForThread(void* thread);
+    // A copy of the lock table, keyed by path text.
+    std::map<std::string, FileLockEntry> debugGetLocks();
+
+    // Copy, move and rename: true at once for equal paths, false for an empty one. Unless `skipLocks` the source
+    // is locked shared and the destination exclusive around the platform's operation.
+    bool copyFile(const QZFSPath& source, const QZFSPath& destination, bool* cancelFlag, bool skipLocks);
+    bool moveFile(const QZFSPath& source, const QZFSPath& destination, bool* cancelFlag, bool skipLocks,
+                  std::string* errorText);
+    bool renameFile(const QZFSPath& source, const QZFSPath& destination, bool skipLocks);
+    // Renames `path` within its folder to `newName` or the first of "base-1.ext" … "base-999.ext" that does not
+    // exist; never replaces a file, also one that appears meanwhile. The new path; empty on failure.
+    QZFSPath renameWithDashN(const QZFSPath& path, const std::string& newName, bool lockPaths);
+    bool moveFileToTrash(const QZFSPath& path, bool skipLocks);
+    // Moves every path to the trash, locking each exclusively unless `skipLocks`. False for an empty list, a lock
+    // refused or any item not moved.
+    bool moveFilesToTrash(const std::vector<QZFSPath>& paths, bool skipLocks);
+    virtual bool moveFilesToTrashInternal(const std::vector<QZFSPath>& paths);
+    // Deletes the file (exclusively locked unless `skipLocks`); a missing file counts as deleted.
+    bool deleteFile(const QZFSPath& path, bool skipLocks);
+    // Deletes the folder when it is empty or holds only files of the deletion whitelist (deleted first).
+    bool deleteDirIfEmpty(const QZFSPath& path, bool skipLocks);
+    // A partial file, a ".QZLock_" name, a whitelisted name or name ending (compared in lower case).
+    bool isOnDeletionWhitelist(const std::string& name);
+    bool recursiveDeleteDirectory(const QZFSPath& path, bool skipLocks);
+    // Marks every folder of the tree (not files, not `skipNames`, not skip-list folders); false for state 0.
+    virtual bool setBackupStateRecursive(const QZFSPath& path, BackupState state,
+                                         const std::set<std::string>& skipNames);
+    // Copies or moves on the scheduler of `options`. Completed at once with NotSupported for equal or empty
+    // paths (and for a move of or onto a folder). `progress` is accepted for the callers; it is not advanced yet.
+    pplx::task<FileOperationResult> copyFileAsync(const QZFSPath& source, const QZFSPath& destination,
+                                                  pplx::task_options options, std::weak_ptr<QZProgress> progress,
+                                                  bool lockPaths);
+    pplx::task<FileOperationResult> moveFileAsync(const QZFSPath& source, const QZFSPath& destination,
+                                                  pplx::task_options options, std::weak_ptr<QZProgress> progress,
+                                                  bool lockPaths);
+    // Platform layer: renames unless the destination exists (then false, the destination untouched).
+    virtual bool renameFileNoReplaceInternal(const QZFSPath& source, const QZFSPath& destination) = 0;
+    // === end of path locks and file operations ===
+
     // --- Main-thread queue, UI worker thread and the main thread's identity ---
     // Starts the "UI WorkerThread" unless it runs. Any thread.
     void startUIWorkerThread();
@@ -469,6 +593,25 @@ private:
     std::mutex lazyWorkerMutex_; // guards the two fields below
     std::unique_ptr<pplx::cancellation_token_source> lazyWorkerCancellation_;
     std::shared_ptr<QZTickDispatchProvider> lazyWorker_;
+    // === Path locks ===
+    bool lockFileInternal(const QZFSPath& path, bool exclusive, bool reentrant,
+                          std::list<CancelledLockEntry>& cancelled);
+    bool lockDirectoryInternal(const QZFSPath& path, bool exclusive, bool cancellable, bool cancelOthers,
+                               const std::function<void()>& cancelAction, std::list<CancelledLockEntry>& cancelled);
+    bool processCancelledLocks(const std::list<CancelledLockEntry>& cancelled, SourceLocation location);
+    pplx::task<FileOperationResult> fileTaskAsync(const QZFSPath& source, const QZFSPath& destination,
+                                                  pplx::task_options options, bool lockPaths, bool move);
+    QZMutex<13> lockTableMutex;
+    std::unordered_map<std::string, FileLockEntry> lockTable; // guarded by lockTableMutex
+    void* dirLocksDisabledThread = nullptr;                   // guarded by lockTableMutex
+    std::atomic<void*> cancelLockThread{nullptr};             // the holder whose cancel action runs now
+    // === end of path locks ===
+
+    // === Program folders ===
+    std::mutex ensuredFoldersMutex_;      // guards ensuredFolders
+    std::set<std::string> ensuredFolders; // folders created once by checkExistingDir
+    std::mutex tempNamesMutex;            // one temporary name at a time
+    // === end of program folders ===
 };
 
 // === Threads: identity of the calling thread ===
@@ -493,3 +636,8 @@ QZPlatformBase* get();
 
 // A size in units of 1024 for display: "512 B", "12 KB", "1.5 MB", "2.25 GB", "1.000 TB".
 std::string bytesToReadableFormat(unsigned long long bytes);
+// A bandwidth for display: bytes per second as bytesToReadableFormat + "/s", or with `inBits` bits per second in
+// units of 1024 ("800 Bps", "1 Kbps", "1.5 Mbps", "2.25 Gbps", "1.000 Tbps").
+std::string bandwidthToReadableFormat(unsigned long long bytesPerSecond, bool inBits);
+// The same with `inBits` from the preference "bandwidthInBitsPerSecond" (true without a platform).
+std::string bandwidthToReadableFormat(unsigned long long bytesPerSecond);

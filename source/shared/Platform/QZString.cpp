@@ -110,8 +110,23 @@ QZString QZString::Number(uint64_t number) { return Format("{1,num}", number); }
 
 QZString QZString::Bytes(int64_t bytes) { return QZString(bytesToReadableFormat(static_cast<uint64_t>(bytes))); }
 
+namespace {
+
+// The last two components behind ".../"; shorter paths whole.
+std::string lastTwoComponents(const std::string& path) {
+    size_t last = path.find_last_of('/');
+    if (last == std::string::npos || last == 0)
+        return path;
+    size_t previous = path.find_last_of('/', last - 1);
+    if (previous == std::string::npos || previous == 0)
+        return path;
+    return ".../" + path.substr(previous + 1);
+}
+
+} // namespace
+
 QZString QZString::Path(const QZFSPath& path, bool condensed) {
-    return QZString(condensed ? path.toCondensedString() : path.path);
+    return QZString(condensed ? lastTwoComponents(path.path) : path.path);
 }
 
 QZString QZString::Filename(const QZFSPath& path, bool withExtension) {

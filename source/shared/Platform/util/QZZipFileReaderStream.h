@@ -35,6 +35,8 @@ public:
     void flush() override {}
     // The entry's name as a path.
     QZFSPath getFileName() override { return QZFSPath(file_.name); }
+    // An archive entry holds no file lock.
+    void unlock() override {}
 
 private:
     // Makes this stream's entry the reader's open one. When another stream's use closed it in between, opens it

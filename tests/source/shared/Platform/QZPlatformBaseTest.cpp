@@ -73,6 +73,7 @@ public:
     int seek(int64_t, SeekType) override { return -1; }
     uint64_t getCurrentPosition() override { return position_; }
     bool isWriteable() override { return false; }
+    void unlock() override {}
     void flush() override {}
 
     int reads = 0;
