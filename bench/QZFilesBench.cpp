@@ -2,37 +2,18 @@
 // the needs of five devices, and answer the catalog's single-value questions (the original's data hash, the
 // bundle-basis hash) over 100k stored lists, straight from the bytes or by decoding each list. Allocations per
 // iteration are counted by replacing the global operator new; the value readers must make none.
+#include "QZAllocationCounter.h"
 #include "QZBJsonVectorBuffer.h"
 #include "QZBJsonView.h"
+#include "QZBenchColumn.h"
 #include "QZFiles.h"
 #include "QZNeeds.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-void* operator new(size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-// Not inlined, so that the compiler does not pair the free with the new at a call site.
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -136,23 +117,12 @@ Json toJson(const QZFiles& files, const QZNeeds& needs) {
     return Json{{"files", std::move(list)}, {"needs", std::move(devices)}};
 }
 
-// Values stored back to back, as a catalog column hands them over.
-struct Column {
-    std::vector<uint8_t> bytes;
-    std::vector<size_t> offsets{0};
-    void add(std::span<const uint8_t> value) {
-        bytes.insert(bytes.end(), value.begin(), value.end());
-        offsets.push_back(bytes.size());
-    }
-    QZBJsonView view(size_t i) const { return QZBJsonView(bytes.data() + offsets[i], bytes.data() + offsets[i + 1]); }
-};
-
 struct Fixture {
     QZFiles files;
     QZNeeds needs;
     Writer record;
     std::vector<uint8_t> cbor;
-    Column listColumn, cborColumn; // just the file lists, as the catalog's file-list column holds them
+    QZBenchColumn listColumn, cborColumn; // just the file lists, as the catalog's file-list column holds them
 
     Fixture() {
         std::mt19937 random(7);
@@ -175,23 +145,9 @@ const Fixture& fixture() {
     return f;
 }
 
-// Reports the heap allocations made per iteration.
-class AllocationCounter {
-public:
-    explicit AllocationCounter(benchmark::State& state) : state_(state), start_(g_allocations.load()) {}
-    ~AllocationCounter() {
-        state_.counters["allocs"] =
-            benchmark::Counter(static_cast<double>(g_allocations.load() - start_), benchmark::Counter::kAvgIterations);
-    }
-
-private:
-    benchmark::State& state_;
-    uint64_t start_;
-};
-
 void BM_Serialize_Record(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         Writer w = writeRecord(f.files, f.needs);
         benchmark::DoNotOptimize(w.bytes().data());
@@ -201,7 +157,7 @@ void BM_Serialize_Record(benchmark::State& state) {
 
 void BM_Serialize_Cbor(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         std::vector<uint8_t> out = Json::to_cbor(toJson(f.files, f.needs));
         benchmark::DoNotOptimize(out.data());
@@ -214,7 +170,7 @@ void BM_Deserialize_Record(benchmark::State& state) {
     const QZBJsonView view(f.record);
     QZFiles files;
     QZNeeds needs(5);
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         QZBJsonCheckedIterator it = view.get_begin();
         ++it; // into the list's object
@@ -229,7 +185,7 @@ void BM_Deserialize_Record(benchmark::State& state) {
 
 void BM_Deserialize_Cbor(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         const Json record = Json::from_cbor(f.cbor);
         benchmark::DoNotOptimize(record["files"]["files"][1]["hash"].get_binary().data());
@@ -241,7 +197,7 @@ constexpr NeedsBits kAsked = NeedsBits::Preview;
 
 void BM_OriginalDataHash100k_InPlace(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         uint64_t found = 0;
         for (size_t i = 0; i < kValues; ++i) {
@@ -256,7 +212,7 @@ void BM_OriginalDataHash100k_InPlace(benchmark::State& state) {
 void BM_OriginalDataHash100k_DecodeList(benchmark::State& state) {
     const Fixture& f = fixture();
     QZFiles files;
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         uint64_t found = 0;
         for (size_t i = 0; i < kValues; ++i) {
@@ -272,8 +228,8 @@ void BM_OriginalDataHash100k_DecodeList(benchmark::State& state) {
 
 void BM_OriginalDataHash100k_Cbor(benchmark::State& state) {
     const Fixture& f = fixture();
-    const Column& column = f.cborColumn;
-    AllocationCounter allocations(state);
+    const QZBenchColumn& column = f.cborColumn;
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         uint64_t found = 0;
         for (size_t i = 0; i < kValues; ++i) {
@@ -293,7 +249,7 @@ void BM_OriginalDataHash100k_Cbor(benchmark::State& state) {
 
 void BM_BundleBasisHash100k_InPlace(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         uint64_t found = 0;
         for (size_t i = 0; i < kValues; ++i) {
@@ -307,8 +263,8 @@ void BM_BundleBasisHash100k_InPlace(benchmark::State& state) {
 
 void BM_BundleBasisHash100k_Cbor(benchmark::State& state) {
     const Fixture& f = fixture();
-    const Column& column = f.cborColumn;
-    AllocationCounter allocations(state);
+    const QZBenchColumn& column = f.cborColumn;
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         uint64_t found = 0;
         for (size_t i = 0; i < kValues; ++i) {
@@ -324,7 +280,7 @@ void BM_BundleBasisHash100k_Cbor(benchmark::State& state) {
 // The catalog's summing function over 100k lists.
 void BM_Aggregate100k_Files(benchmark::State& state) {
     const Fixture& f = fixture();
-    AllocationCounter allocations(state);
+    QZAllocationCounter allocations(state);
     for (auto _ : state) {
         const QZBJsonView first = f.listColumn.view(0);
         QZFiles sum(qzfile_construct_for_aggregation, first.get_begin(), first.get_end());

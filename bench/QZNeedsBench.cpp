@@ -4,6 +4,7 @@
 #include "QZAllocationCounter.h"
 #include "QZBJsonVectorBuffer.h"
 #include "QZBJsonView.h"
+#include "QZBenchColumn.h"
 #include "QZNeeds.h"
 
 #include <benchmark/benchmark.h>
@@ -45,23 +46,12 @@ Json toJson(const QZNeeds& needs) {
     return pairs;
 }
 
-// 100k stored values of each form, back to back as a catalog column would hand them over.
-struct Column {
-    std::vector<uint8_t> bytes;
-    std::vector<size_t> offsets{0};
-    void add(const std::vector<uint8_t>& value) {
-        bytes.insert(bytes.end(), value.begin(), value.end());
-        offsets.push_back(bytes.size());
-    }
-    QZBJsonView view(size_t i) const { return QZBJsonView(bytes.data() + offsets[i], bytes.data() + offsets[i + 1]); }
-};
-
 struct Fixture {
     QZNeeds needs;
     Writer bjson;
     Json json;
     std::vector<uint8_t> cbor;
-    Column bjsonColumn, cborColumn;
+    QZBenchColumn bjsonColumn, cborColumn; // 100k stored values of each form
 
     Fixture() {
         std::mt19937 random(7);
@@ -73,7 +63,7 @@ struct Fixture {
             const QZNeeds value = makeNeeds(random);
             Writer w;
             value.serializeToBJson(w);
-            bjsonColumn.add(std::vector<uint8_t>(w.bytes().begin(), w.bytes().end()));
+            bjsonColumn.add(w.bytes());
             cborColumn.add(Json::to_cbor(toJson(value)));
         }
     }
@@ -185,7 +175,7 @@ void BM_Aggregate100k_InPlace(benchmark::State& state) {
 
 void BM_Aggregate100k_Cbor(benchmark::State& state) {
     const Fixture& f = fixture();
-    const Column& column = f.cborColumn;
+    const QZBenchColumn& column = f.cborColumn;
     QZAllocationCounter allocations(state);
     for (auto _ : state) {
         Aggregate sum;

@@ -5,6 +5,7 @@
 #include "QZBJsonBugcheck.h"
 #include "QZBJsonMemberWalk.h"
 #include "QZBJsonVectorBuffer.h"
+#include "QZFileRecordTableUse.h"
 
 #include <algorithm>
 #include <utility>
@@ -219,29 +220,17 @@ bool QZFiles::empty() const {
 // (hashes: visual-edit, bundle-basis, then each record's; texts: each record's format, then its source URL).
 // A table whose entries are all in use is left as it is, duplicates included.
 void QZFiles::compact() {
-    std::vector<bool> hashUsed(tables_.hashes().size());
-    const auto markHash = [&](uint16_t ref) {
-        if (tables_.isHashIndex(ref))
-            hashUsed[ref] = true;
-    };
-    std::vector<bool> stringUsed(tables_.strings().size());
-    const auto markString = [&](uint16_t ref) {
-        if (tables_.isStringIndex(ref))
-            stringUsed[ref] = true;
-    };
-    markHash(visualEditHashRef_);
-    markHash(bundleBasisDataHashRef_);
+    QZFileRecordTableUse use(tables_);
+    use.markHash(visualEditHashRef_);
+    use.markHash(bundleBasisDataHashRef_);
     for (const QZFile& file : files_) {
-        markHash(file.originalDataHashRef_);
-        markString(file.formatRef_);
-        markString(file.sourceURLRef_);
+        use.markHash(file.originalDataHashRef_);
+        use.markString(file.formatRef_);
+        use.markString(file.sourceURLRef_);
     }
-    const auto allUsed = [](const std::vector<bool>& used) {
-        return std::all_of(used.begin(), used.end(), [](bool u) { return u; });
-    };
-    if (!allUsed(hashUsed))
+    if (!use.allHashesUsed())
         rebuildHashTable();
-    if (!allUsed(stringUsed))
+    if (!use.allStringsUsed())
         rebuildStringTable();
 }
 

@@ -5,6 +5,7 @@
 #include "QZBJsonBugcheck.h"
 #include "QZBJsonMemberWalk.h"
 #include "QZBJsonVectorBuffer.h"
+#include "QZFileRecordTableUse.h"
 
 #include <algorithm>
 #include <utility>
@@ -49,10 +50,6 @@ template <class Read> void forEachStoredRecord(QZBJsonCheckedIterator& it, Read 
 void skipRecord(QZBJsonCheckedIterator& it) {
     while (!Walk::atStop(it) && (*it).type() != BJsonType::Separator)
         Walk::skip(it);
-}
-
-bool allUsed(const std::vector<bool>& used) {
-    return std::all_of(used.begin(), used.end(), [](bool u) { return u; });
 }
 
 } // namespace
@@ -214,31 +211,22 @@ void QZLocalFiles::clear() {
 // texts: format, legacy URL, current URL, the dated URLs in order, storage-account id). A dated URL whose
 // reference is an interned id is dropped then. A table whose entries are all in use is left as it is.
 void QZLocalFiles::compact() {
-    std::vector<bool> hashUsed(tables_.hashes().size());
-    std::vector<bool> stringUsed(tables_.strings().size());
-    const auto markHash = [&](uint16_t ref) {
-        if (tables_.isHashIndex(ref))
-            hashUsed[ref] = true;
-    };
-    const auto markString = [&](uint16_t ref) {
-        if (tables_.isStringIndex(ref))
-            stringUsed[ref] = true;
-    };
-    const auto mark = [&](const QZLocalFile& f) {
+    QZFileRecordTableUse use(tables_);
+    const auto mark = [&use](const QZLocalFile& f) {
         if (f.isSlotEmpty())
             return;
         for (uint16_t ref : {f.dataHashRef_, f.basisDataHashRef_, f.visualEditHashRef_, f.parseHashRef_})
-            markHash(ref);
+            use.markHash(ref);
         for (uint16_t ref : {f.formatRef_, f.legacyALURLRef_, f.alURLRef_, f.byocIdRef_})
-            markString(ref);
+            use.markString(ref);
         for (const auto& [time, ref] : f.datedURLs_)
-            markString(ref);
+            use.markString(ref);
     };
     std::for_each(slots_.begin(), slots_.end(), mark);
     std::for_each(extra_.begin(), extra_.end(), mark);
-    if (!allUsed(hashUsed))
+    if (!use.allHashesUsed())
         rebuildHashTable();
-    if (!allUsed(stringUsed))
+    if (!use.allStringsUsed())
         rebuildStringTable();
 }
 

@@ -1,6 +1,7 @@
 // Damaged and cut documents walked with every iterator and reader; the sanitizers catch any read outside them.
 #include "QZBJsonExercise.h"
 #include "QZBJsonLazyBuffer.h"
+#include "QZBJsonMutate.h"
 #include "QZBJsonTestBytes.h"
 
 #include <gtest/gtest.h>
@@ -69,39 +70,6 @@ std::vector<std::vector<uint8_t>> seedDocuments() {
     return seeds;
 }
 
-// One random change: a byte replaced, flipped, inserted or removed, the document cut, or a slice repeated.
-void mutate(std::vector<uint8_t>& b, std::mt19937& rng) {
-    const auto pick = [&rng](size_t n) { return std::uniform_int_distribution<size_t>(0, n)(rng); };
-    const auto anyByte = [&rng] { return static_cast<uint8_t>(std::uniform_int_distribution<int>(0, 255)(rng)); };
-    switch (pick(5)) {
-    case 0:
-        if (!b.empty())
-            b[pick(b.size() - 1)] = anyByte();
-        break;
-    case 1:
-        if (!b.empty())
-            b[pick(b.size() - 1)] ^= static_cast<uint8_t>(1u << pick(7));
-        break;
-    case 2:
-        b.insert(b.begin() + static_cast<long>(pick(b.size())), anyByte());
-        break;
-    case 3:
-        if (!b.empty())
-            b.erase(b.begin() + static_cast<long>(pick(b.size() - 1)));
-        break;
-    case 4:
-        b.resize(pick(b.size()));
-        break;
-    default: {
-        const size_t from = pick(b.size());
-        const size_t to = from + pick(std::min<size_t>(8, b.size() - from));
-        const std::vector<uint8_t> slice(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(to));
-        b.insert(b.begin() + static_cast<long>(pick(b.size())), slice.begin(), slice.end());
-        break;
-    }
-    }
-}
-
 // The document in a heap block of exactly its size, so that the address sanitizer flags the first byte past it.
 std::string exerciseExact(const std::vector<uint8_t>& b) {
     std::unique_ptr<uint8_t[]> exact(new uint8_t[b.size() + (b.empty() ? 1 : 0)]);
@@ -130,7 +98,7 @@ TEST(QZBJsonMutation, RandomlyDamagedDocuments) {
         std::vector<uint8_t> doc = seeds[static_cast<size_t>(round) % seeds.size()];
         const int changes = 1 + round % 4;
         for (int i = 0; i < changes; ++i)
-            mutate(doc, rng);
+            QZBJsonTest::mutate(doc, rng);
         ASSERT_EQ(exerciseExact(doc), "") << "round " << round << ": " << QZBJsonTest::hex(doc);
     }
 }
