@@ -71,9 +71,9 @@ private:
 };
 
 TEST(QZThreadPool, HandsItemsToTheWorkersInTurn) {
+    Journal journal; // outlives the pool: a quitting worker may still cancel its item
     QZThreadPool pool(QZThreadType::RawDecoder);
     pool.init(3, "RawDecoder");
-    Journal journal;
     {
         QZThreadPoolWorkItemGroup group(pool);
         for (const char* name : {"A", "B", "C", "D", "E"})
@@ -108,6 +108,7 @@ private:
 };
 
 TEST(QZThreadPool, HighPriorityItemsGoAheadOnTheirWorker) {
+    Journal journal; // outlives the pool: a quitting worker may still cancel its item
     QZThreadPool pool(QZThreadType::RawDecoder);
     pool.init(1, "Solo");
     auto* blocker = new Blocker;
@@ -115,7 +116,6 @@ TEST(QZThreadPool, HighPriorityItemsGoAheadOnTheirWorker) {
     pool.addWorkItem(blocker, false);
     ASSERT_EQ(started.wait_for(kHangGuard), std::future_status::ready);
 
-    Journal journal;
     std::promise<void> done;
     pool.addWorkItem(new Entry("A", journal, 3, done), false);
     pool.addWorkItem(new Entry("B", journal, 3, done), false);
@@ -126,17 +126,18 @@ TEST(QZThreadPool, HighPriorityItemsGoAheadOnTheirWorker) {
 }
 
 TEST(QZThreadPool, AnEmptyGroupDoesNotWaitAndAPoolWithoutWorkersCancels) {
+    Journal journal; // outlives the pool: a quitting worker may still cancel its item
     QZThreadPool pool(QZThreadType::RawDecoder);
     QZThreadPoolWorkItemGroup group(pool);
     group.waitUntilComplete();
 
-    Journal journal;
     EXPECT_EQ((new Piece("lonely", journal))->queueToGroup(group), nullptr);
     EXPECT_EQ(journal.snapshot(), (std::vector<std::string>{"lonely cancelled"}));
     EXPECT_EQ(group.pendingCount(), 0u);
 }
 
 TEST(QZThreadPool, QuittingReleasesTheWaiterThroughTheCancelledPieces) {
+    Journal journal; // outlives the pool: a quitting worker may still cancel its item
     QZThreadPool pool(QZThreadType::RawDecoder);
     pool.init(1, "Solo");
     auto* blocker = new Blocker;
@@ -144,7 +145,6 @@ TEST(QZThreadPool, QuittingReleasesTheWaiterThroughTheCancelledPieces) {
     pool.addWorkItem(blocker, false);
     ASSERT_EQ(started.wait_for(kHangGuard), std::future_status::ready);
 
-    Journal journal;
     QZThreadPoolWorkItemGroup group(pool);
     for (const char* name : {"A", "B", "C"})
         (new Piece(name, journal))->queueToGroup(group);
