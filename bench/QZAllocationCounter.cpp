@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <new>
 
+// The replaced global new and delete pair with each other; GCC 12 cannot see that through the benchmark
+// library's inlined containers and warns about a mismatch that is not there.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 }

@@ -25,11 +25,10 @@ bool endsAtFirstSchemeMark(const std::string& text) {
     return mark != std::string::npos && mark + 3 == text.size();
 }
 
+// Drops one trailing "/"; a lone "/", a bare "scheme://" and asset-library URLs keep theirs.
 std::string normalise(std::string text) {
-    if (text.empty() || endsAtFirstSchemeMark(text) || text == "/" || text.back() != '/' ||
-        QZFSPath::isAssetLibraryUrl(text))
-        return text;
-    text.pop_back();
+    if (text.size() > 1 && text.back() == '/' && !endsAtFirstSchemeMark(text) && !QZFSPath::isAssetLibraryUrl(text))
+        text.pop_back();
     return text;
 }
 
@@ -260,13 +259,17 @@ void QZFSPath::setFilenameNoExt(const std::string& text) {
 }
 
 void QZFSPath::setExtension(const std::string& extension, QZSetExtensionMode mode) {
-    std::string suffix = (extension.empty() || extension.front() == '.') ? extension : "." + extension;
+    std::string suffix = extension;
+    if (!suffix.empty() && suffix.front() != '.')
+        suffix.insert(0, 1, '.');
     suffix = QZStringUtil::transformToLowerCase(suffix);
     int64_t dot = getExtensionPosition(path);
     if (dot < 0) {
         path += suffix;
     } else if (mode == QZSetExtensionMode::AppendIfDifferent) {
-        if (suffix != "." + QZStringUtil::transformToLowerCase(getExtension()))
+        std::string current = QZStringUtil::transformToLowerCase(getExtension());
+        current.insert(0, 1, '.');
+        if (suffix != current)
             path += suffix;
     } else if (mode == QZSetExtensionMode::Replace) {
         path = path.substr(0, static_cast<size_t>(dot)) + suffix;
