@@ -129,8 +129,11 @@ std::string QZFSPath::toCondensedString() const {
     if (platform()) {
         const std::string home = platform()->getUserHomeDirectory().path;
         if (!home.empty() && path.size() > home.size() && path.compare(0, home.size(), home) == 0 &&
-            path[home.size()] == '/')
-            return "~" + path.substr(home.size());
+            path[home.size()] == '/') {
+            std::string condensed(1, '~');
+            condensed.append(path, home.size(), std::string::npos);
+            return condensed;
+        }
     }
     if (path.rfind("/Volumes/", 0) == 0)
         return path.substr(9);
