@@ -171,8 +171,10 @@ public:
     // Opens `path` for reading at `offset`; null when the path is empty or the file cannot be opened. An empty file
     // gives null and sets `*emptyOut` (may be null). A file of at most 64 KiB, or any file with `readWhole`, is
     // read whole and served from memory (the file is then closed again); otherwise the disk stream, holding the
-    // path's shared lock for its life when `lockFlag` is set. `lockWaitMs` is accepted for the callers; the lock is
-    // not yet dropped while idle. Bundle entries are not served yet (null). The caller owns the stream.
+    // path's shared lock when `lockFlag` is set: for its life, or, when `lockWaitMs` is not 0, dropped after that
+    // many milliseconds without reads and taken again by the next read. A bundle path ("bundle://<archive>/<entry>")
+    // gives the first archive entry of exactly that name whose stream opens, moved to `offset`; null when none
+    // does. The caller owns the stream.
     virtual QZFileStreamBase* openFileReaderStream(const QZFSPath& path, unsigned long long offset, bool shareFlag,
                                                    bool* emptyOut, bool readWhole, bool lockFlag, int lockWaitMs);
     std::unique_ptr<QZFileStreamBase> openFileReaderStreamPtr(const QZFSPath& path, uint64_t offset, bool shareFlag,
