@@ -484,7 +484,8 @@ public:
     virtual bool setBackupStateRecursive(const QZFSPath& path, BackupState state,
                                          const std::set<std::string>& skipNames);
     // Copies or moves on the scheduler of `options`. Completed at once with NotSupported for equal or empty
-    // paths (and for a move of or onto a folder). `progress` is accepted for the callers; it is not advanced yet.
+    // paths (and for a move of or onto a folder). A live `progress` gets the source's size as its total (when not
+    // 0) and the bytes copied so far as its completed count.
     pplx::task<FileOperationResult> copyFileAsync(const QZFSPath& source, const QZFSPath& destination,
                                                   pplx::task_options options, std::weak_ptr<QZProgress> progress,
                                                   bool lockPaths);
@@ -602,7 +603,8 @@ private:
                                const std::function<void()>& cancelAction, std::list<CancelledLockEntry>& cancelled);
     bool processCancelledLocks(const std::list<CancelledLockEntry>& cancelled, SourceLocation location);
     pplx::task<FileOperationResult> fileTaskAsync(const QZFSPath& source, const QZFSPath& destination,
-                                                  pplx::task_options options, bool lockPaths, bool move);
+                                                  pplx::task_options options, std::weak_ptr<QZProgress> progress,
+                                                  bool lockPaths, bool move);
     QZMutex<13> lockTableMutex;
     std::unordered_map<std::string, FileLockEntry> lockTable; // guarded by lockTableMutex
     void* dirLocksDisabledThread = nullptr;                   // guarded by lockTableMutex
