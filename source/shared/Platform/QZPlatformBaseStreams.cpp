@@ -43,8 +43,7 @@ QZFileStreamBase* openBundleEntryStream(const QZFSPath& path, uint64_t offset) {
 } // namespace
 
 QZFileStreamBase* QZPlatformBase::openFileReaderStream(const QZFSPath& path, unsigned long long offset, bool shareFlag,
-                                                       bool* emptyOut, bool readWhole, bool lockFlag,
-                                                       int lockWaitMs) {
+                                                       bool* emptyOut, bool readWhole, bool lockFlag, int lockWaitMs) {
     if (path.isBundleUrl())
         return openBundleEntryStream(path, offset);
     if (path.empty())

@@ -158,9 +158,9 @@ TEST_F(FileOps, AsyncCopyAndMoveAdvanceTheirProgress) {
 
     // A progress dropped before the task runs is not revived.
     std::weak_ptr<QZProgress> gone = std::make_shared<QZProgress>(QZString("gone"), 1);
-    EXPECT_EQ(platform().copyFileAsync(root_.append("c.raw"), root_.append("d.raw"), pplx::task_options(), gone, true)
-                  .get(),
-              Platform::FileOperationResult::Success);
+    EXPECT_EQ(
+        platform().copyFileAsync(root_.append("c.raw"), root_.append("d.raw"), pplx::task_options(), gone, true).get(),
+        Platform::FileOperationResult::Success);
 }
 
 TEST_F(FileOps, LockedOperationsAndWhitelistedFolderDeletion) {

@@ -197,7 +197,7 @@ TEST_F(PlatformStreams, BundleEntriesAreServedFromTheArchive) {
         uint64_t offset;
         std::string expected; // "<null>" when no stream is given
     } cases[] = {
-        {"a.txt", 0, "0123456789"}, {"a.txt", 4, "456789"}, {"big.bin", 69990, std::string(10, 'b')},
+        {"a.txt", 0, "0123456789"},   {"a.txt", 4, "456789"}, {"big.bin", 69990, std::string(10, 'b')},
         {"missing.txt", 0, "<null>"}, {"A.TXT", 0, "<null>"},
     };
     for (const Case& c : cases) {
