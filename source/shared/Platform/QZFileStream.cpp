@@ -25,7 +25,7 @@ bool QZFileStream::fail() {
 
 bool QZFileStream::openFile(const QZFSPath& path, const char* mode, uint64_t offset, bool shareFlag, bool lockFlag) {
     close();
-    unlock();
+    QZFileStream::unlock();
     const std::string modeText = mode ? mode : "";
     int flags;
     if (modeText == "r")
@@ -58,7 +58,7 @@ bool QZFileStream::openFile(const QZFSPath& path, const char* mode, uint64_t off
         event(path.path, modeText, initialOffset, shareFlag, exclusive, error);
         status_ = -error;
         close();
-        unlock();
+        QZFileStream::unlock();
         return false;
     };
     fd_ = ::open(path.path.c_str(), flags | O_CLOEXEC, 0644);

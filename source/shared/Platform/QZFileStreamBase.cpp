@@ -3,11 +3,12 @@
 
 #include "QZHash.h"
 #include "QZPlatformBase.h"
+#include "QZProgress.h"
 
 namespace Platform {
 
 bool QZFileStreamBase::copyToStream(QZFileStreamBase& destination, const pplx::cancellation_token& cancelToken,
-                                    QZHash* hash, QZProgress* /*progress*/) {
+                                    QZHash* hash, QZProgress* progress) {
     constexpr uint64_t kChunk = 65536;
     QZPlatformBase* platform = get();
     void* context = nullptr;
@@ -33,6 +34,8 @@ bool QZFileStreamBase::copyToStream(QZFileStreamBase& destination, const pplx::c
             return finish(false);
         if (context && !platform->hashAddData(context, buffer, static_cast<unsigned>(got)))
             return finish(false);
+        if (progress)
+            progress->incrementProgress(got);
         if (cancelToken.is_canceled())
             return finish(false);
         if (!read(buffer, kChunk, &got))

@@ -50,8 +50,8 @@ public:
 
     // Copies from the current position to the end into `destination` in chunks of 64 KiB, stopping with false
     // on a failed read, write or hash step or once `cancelToken` is cancelled (the destination keeps what was
-    // written). With `hash` (may be null) the SHA-1 of the copied bytes is stored there. `progress` is accepted
-    // for the callers and not advanced yet.
+    // written). With `hash` (may be null) the SHA-1 of the copied bytes is stored there. `progress` (may be null)
+    // is advanced by the bytes of each chunk written.
     bool copyToStream(QZFileStreamBase& destination, const pplx::cancellation_token& cancelToken, QZHash* hash,
                       QZProgress* progress);
 };

@@ -171,8 +171,10 @@ public:
     // Opens `path` for reading at `offset`; null when the path is empty or the file cannot be opened. An empty file
     // gives null and sets `*emptyOut` (may be null). A file of at most 64 KiB, or any file with `readWhole`, is
     // read whole and served from memory (the file is then closed again); otherwise the disk stream, holding the
-    // path's shared lock for its life when `lockFlag` is set. `lockWaitMs` is accepted for the callers; the lock is
-    // not yet dropped while idle. Bundle entries are not served yet (null). The caller owns the stream.
+    // path's shared lock when `lockFlag` is set: for its life, or, when `lockWaitMs` is not 0, dropped after that
+    // many milliseconds without reads and taken again by the next read. A bundle path ("bundle://<archive>/<entry>")
+    // gives the first archive entry of exactly that name whose stream opens, moved to `offset`; null when none
+    // does. The caller owns the stream.
     virtual QZFileStreamBase* openFileReaderStream(const QZFSPath& path, unsigned long long offset, bool shareFlag,
                                                    bool* emptyOut, bool readWhole, bool lockFlag, int lockWaitMs);
     std::unique_ptr<QZFileStreamBase> openFileReaderStreamPtr(const QZFSPath& path, uint64_t offset, bool shareFlag,
@@ -482,7 +484,8 @@ public:
     virtual bool setBackupStateRecursive(const QZFSPath& path, BackupState state,
                                          const std::set<std::string>& skipNames);
     // Copies or moves on the scheduler of `options`. Completed at once with NotSupported for equal or empty
-    // paths (and for a move of or onto a folder). `progress` is accepted for the callers; it is not advanced yet.
+    // paths (and for a move of or onto a folder). A live `progress` gets the source's size as its total (when not
+    // 0) and the bytes copied so far as its completed count.
     pplx::task<FileOperationResult> copyFileAsync(const QZFSPath& source, const QZFSPath& destination,
                                                   pplx::task_options options, std::weak_ptr<QZProgress> progress,
                                                   bool lockPaths);
@@ -600,7 +603,8 @@ private:
                                const std::function<void()>& cancelAction, std::list<CancelledLockEntry>& cancelled);
     bool processCancelledLocks(const std::list<CancelledLockEntry>& cancelled, SourceLocation location);
     pplx::task<FileOperationResult> fileTaskAsync(const QZFSPath& source, const QZFSPath& destination,
-                                                  pplx::task_options options, bool lockPaths, bool move);
+                                                  pplx::task_options options, std::weak_ptr<QZProgress> progress,
+                                                  bool lockPaths, bool move);
     QZMutex<13> lockTableMutex;
     std::unordered_map<std::string, FileLockEntry> lockTable; // guarded by lockTableMutex
     void* dirLocksDisabledThread = nullptr;                   // guarded by lockTableMutex

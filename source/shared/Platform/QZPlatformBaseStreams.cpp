@@ -6,6 +6,11 @@
 #include "QZInstrumentationFileStream.h"
 #include "QZMemoryFileStream.h"
 #include "QZStringUtilClean.h"
+#include "QZTimedLockFileStream.h"
+#include "QZZipArchiveReader.h"
+
+#include <chrono>
+#include <optional>
 
 #include <vector>
 
@@ -15,14 +20,39 @@ namespace {
 
 constexpr uint64_t kInMemoryLimit = 65536;
 
+// The first entry of the bundle's archive named exactly as the path's entry whose stream opens, at `offset`.
+QZFileStreamBase* openBundleEntryStream(const QZFSPath& path, uint64_t offset) {
+    const QZFSPath archive = path.bundleFilePath();
+    const std::string entryName = path.bundleEntryFileName();
+    if (archive.empty() || entryName.empty())
+        return nullptr;
+    auto reader = std::make_shared<QZZipArchiveReader>(archive);
+    while (std::optional<QZZipArchiveReader::File> file = reader->nextFile()) {
+        if (file->name != entryName)
+            continue;
+        std::unique_ptr<QZFileStreamBase> stream = reader->getFileStream(*file, QZZipArchiveReader::Automatic);
+        if (!stream)
+            continue;
+        if (offset != 0 && stream->seek(static_cast<int64_t>(offset), QZFileStreamBase::Begin) != 0)
+            return nullptr;
+        return stream.release();
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QZFileStreamBase* QZPlatformBase::openFileReaderStream(const QZFSPath& path, unsigned long long offset, bool shareFlag,
-                                                       bool* emptyOut, bool readWhole, bool lockFlag,
-                                                       int /*lockWaitMs*/) {
-    if (path.empty() || path.isBundleUrl())
+                                                       bool* emptyOut, bool readWhole, bool lockFlag, int lockWaitMs) {
+    if (path.isBundleUrl())
+        return openBundleEntryStream(path, offset);
+    if (path.empty())
         return nullptr;
-    auto stream = std::make_unique<QZFileStream>();
+    std::unique_ptr<QZFileStream> stream;
+    if (lockWaitMs != 0)
+        stream = std::make_unique<QZTimedLockFileStream>(std::chrono::milliseconds(lockWaitMs));
+    else
+        stream = std::make_unique<QZFileStream>();
     if (!stream->openFile(path, "r", offset, shareFlag, lockFlag))
         return nullptr;
     const uint64_t size = stream->getSize();

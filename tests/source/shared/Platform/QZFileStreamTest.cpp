@@ -5,6 +5,7 @@
 #include "QZInputStream.h"
 #include "QZMemoryFileStream.h"
 #include "QZPlatformBase.h"
+#include "QZProgress.h"
 #include "QZStringOutputStream.h"
 #include "QZTempFileStream.h"
 #include "QZTestSupport.h"
@@ -173,7 +174,9 @@ TEST(QZFileStream, CopyToStreamHashesLikeOpenSSL) {
         Platform::QZMemoryFileStream source(QZFSPath("/m"), bytes);
         Platform::QZStringOutputStream destination(QZFSPath("/d"));
         QZHash hash;
-        ASSERT_TRUE(source.copyToStream(destination, pplx::cancellation_token::none(), &hash, nullptr)) << size;
+        auto progress = std::make_shared<QZProgress>(QZString("copy"), size);
+        ASSERT_TRUE(source.copyToStream(destination, pplx::cancellation_token::none(), &hash, progress.get())) << size;
+        EXPECT_EQ(progress->completedUnitCount(), size);
         EXPECT_EQ(hash, QZHash(expected)) << size;
         EXPECT_EQ(hash.empty(), false) << size;
         EXPECT_EQ(destination.takeText(), std::string(bytes.begin(), bytes.end())) << size;
@@ -185,8 +188,10 @@ TEST(QZFileStream, CopyToStreamHashesLikeOpenSSL) {
     pplx::cancellation_token_source cancel;
     cancel.cancel();
     QZHash hash;
-    EXPECT_FALSE(source.copyToStream(destination, cancel.get_token(), &hash, nullptr));
+    auto progress = std::make_shared<QZProgress>(QZString("copy"), big.size());
+    EXPECT_FALSE(source.copyToStream(destination, cancel.get_token(), &hash, progress.get()));
     EXPECT_EQ(destination.getSize(), 65536u) << "one chunk is written before the cancellation is seen";
+    EXPECT_EQ(progress->completedUnitCount(), 65536u) << "the progress counts what was written";
     EXPECT_TRUE(hash.empty());
 }
 

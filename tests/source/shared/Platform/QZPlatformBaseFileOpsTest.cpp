@@ -1,6 +1,7 @@
 #include "QZFSPath.h"
 #include "QZFileLock.h"
 #include "QZPlatformBase.h"
+#include "QZProgress.h"
 #include "QZTestPlatform.h"
 #include "QZTestSupport.h"
 
@@ -126,6 +127,40 @@ TEST_F(FileOps, AsyncCopyAndMoveResultCodes) {
     EXPECT_TRUE(source.changeLockingThread(nullptr) != reinterpret_cast<void*>(~uintptr_t(0)));
     source.unlock(true);
     EXPECT_TRUE(platform().debugGetLocks().empty());
+}
+
+TEST_F(FileOps, AsyncCopyAndMoveAdvanceTheirProgress) {
+    const std::string bytes(300000, 'p');
+    write(root_.append("a.raw"), bytes);
+    write(root_.append("empty.raw"), "");
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* to;
+        bool move;
+        unsigned long long total;     // the progress's total after the task
+        unsigned long long completed; // and its completed count
+    } cases[] = {
+        {"copy", "a.raw", "b.raw", false, bytes.size(), bytes.size()},
+        {"move on one volume: a rename reports no bytes", "b.raw", "c.raw", true, bytes.size(), 0},
+        {"empty source leaves the progress alone", "empty.raw", "e.raw", false, 7, 0},
+    };
+    for (const Case& c : cases) {
+        auto progress = std::make_shared<QZProgress>(QZString("files"), 7);
+        const QZFSPath from = root_.append(c.from), to = root_.append(c.to);
+        auto task = c.move ? platform().moveFileAsync(from, to, pplx::task_options(), progress, true)
+                           : platform().copyFileAsync(from, to, pplx::task_options(), progress, true);
+        EXPECT_EQ(task.get(), Platform::FileOperationResult::Success) << c.what;
+        EXPECT_EQ(progress->totalUnitCount(), c.total) << c.what;
+        EXPECT_EQ(progress->completedUnitCount(), c.completed) << c.what;
+    }
+    EXPECT_EQ(contents(root_.append("c.raw")), bytes);
+
+    // A progress dropped before the task runs is not revived.
+    std::weak_ptr<QZProgress> gone = std::make_shared<QZProgress>(QZString("gone"), 1);
+    EXPECT_EQ(
+        platform().copyFileAsync(root_.append("c.raw"), root_.append("d.raw"), pplx::task_options(), gone, true).get(),
+        Platform::FileOperationResult::Success);
 }
 
 TEST_F(FileOps, LockedOperationsAndWhitelistedFolderDeletion) {

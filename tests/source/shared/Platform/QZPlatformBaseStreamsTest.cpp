@@ -3,6 +3,8 @@
 #include "QZPlatformBase.h"
 #include "QZTestPlatform.h"
 #include "QZTestSupport.h"
+#include "QZTimedLockFileStream.h"
+#include "util/QZZipTestArchive.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -160,4 +162,49 @@ TEST_F(PlatformStreams, FoldersAndTemporaryNames) {
     EXPECT_EQ(pictures.getName().substr(pictures.getName().size() - 5), "_beta");
     EXPECT_TRUE(pictures.isDirectory());
     platform().configName = savedConfig;
+}
+
+TEST_F(PlatformStreams, AWaitTimeGivesATimedLockStream) {
+    const QZFSPath file = root_.append("large");
+    write(file, std::string(65537, 'x'));
+    std::unique_ptr<Platform::QZFileStreamBase> stream(
+        platform().openFileReaderStream(file, 0, false, nullptr, false, true, 2500));
+    ASSERT_NE(dynamic_cast<Platform::QZTimedLockFileStream*>(stream.get()), nullptr);
+    EXPECT_EQ(platform().debugGetLocks().at(file.path).sharedCount, 1);
+    stream.reset();
+    EXPECT_TRUE(platform().debugGetLocks().empty());
+}
+
+TEST_F(PlatformStreams, BundleEntriesAreServedFromTheArchive) {
+    const std::string big(70000, 'b');
+    const QZFSPath archive = root_.append("pack.zip");
+    QZZipTest::writeFile(archive.path, QZZipTest::buildArchive({{"dir/a.txt", "nested"},
+                                                                {"a.txt", "0123456789"},
+                                                                {"big.bin", big, std::nullopt, std::nullopt, 8}}));
+    auto open = [&](const std::string& entry, uint64_t offset) {
+        return std::unique_ptr<Platform::QZFileStreamBase>(platform().openFileReaderStream(
+            QZFSPath("bundle://" + archive.path + "/" + entry), offset, false, nullptr, false, false, 0));
+    };
+    auto readAll = [](Platform::QZFileStreamBase& stream) {
+        std::string bytes(100000, '\0');
+        uint64_t got = 0;
+        EXPECT_TRUE(stream.read(bytes.data(), bytes.size(), &got));
+        bytes.resize(got);
+        return bytes;
+    };
+    struct Case {
+        std::string entry;
+        uint64_t offset;
+        std::string expected; // "<null>" when no stream is given
+    } cases[] = {
+        {"a.txt", 0, "0123456789"},   {"a.txt", 4, "456789"}, {"big.bin", 69990, std::string(10, 'b')},
+        {"missing.txt", 0, "<null>"}, {"A.TXT", 0, "<null>"},
+    };
+    for (const Case& c : cases) {
+        auto stream = open(c.entry, c.offset);
+        EXPECT_EQ(stream ? readAll(*stream) : "<null>", c.expected) << c.entry << " at " << c.offset;
+    }
+    EXPECT_EQ(platform().openFileReaderStream(QZFSPath("bundle://" + root_.append("none.zip").path + "/a.txt"), 0,
+                                              false, nullptr, false, false, 0),
+              nullptr);
 }
