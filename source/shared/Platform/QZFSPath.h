@@ -38,6 +38,11 @@ public:
     explicit QZFSPath(std::string text);
     explicit QZFSPath(const char* text);
     explicit QZFSPath(const QZString& text);
+    // From UTF-16 code units in a wide string, converted to UTF-8.
+    explicit QZFSPath(const std::wstring& text);
+
+    // The text as UTF-16 code units in a wide string.
+    std::wstring toWString() const;
 
     bool empty() const { return path.empty(); }
     friend bool operator==(const QZFSPath&, const QZFSPath&) = default;

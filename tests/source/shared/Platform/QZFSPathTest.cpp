@@ -187,3 +187,25 @@ TEST(QZFSPath, FileOperations) {
     EXPECT_TRUE(other.deleteFileDirect(false));
     EXPECT_EQ(other.getFileSize(), 0u);
 }
+
+TEST(QZFSPath, WideTextConvertsBothWays) {
+    struct Case {
+        std::wstring wide; // UTF-16 code units
+        std::string utf8;  // the path's text
+    };
+    const std::vector<Case> cases = {
+        {L"/a/b", "/a/b"},
+        {L"/a/b/", "/a/b"}, // normalised like the narrow constructors
+        {L"/dir/caf\u00e9.jpg", "/dir/caf\xc3\xa9.jpg"},
+        {std::wstring{L'/', L'x', L'/', 0xD83D, 0xDE00}, "/x/\xf0\x9f\x98\x80"}, // surrogate pair joined
+        {L"", ""},
+    };
+    for (const Case& c : cases) {
+        const QZFSPath path(c.wide);
+        EXPECT_EQ(path.path, c.utf8);
+        EXPECT_EQ(QZFSPath(c.utf8).toWString(), path.toWString());
+        if (c.wide.empty() || c.wide.back() != L'/') {
+            EXPECT_EQ(path.toWString(), c.wide) << c.utf8;
+        }
+    }
+}
