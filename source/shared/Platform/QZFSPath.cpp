@@ -91,10 +91,6 @@ std::string QZFSPath::getLastPathComponent() const {
     return path.substr(std::min(start, path.size()));
 }
 
-std::string QZFSPath::getName() const {
-    return getLastPathComponent();
-}
-
 int64_t QZFSPath::getExtensionPosition(const std::string& text) {
     size_t dot = text.find_last_of('.');
     if (dot == std::string::npos)

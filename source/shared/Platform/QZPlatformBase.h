@@ -235,6 +235,8 @@ public:
     // The platform photo library's entries; nothing where there is none.
     virtual void getFileNamesInCameraRoll(std::list<QZFileInfo>& files) = 0;
     virtual bool getIsHidden(const QZFSPath& path);
+    // The name of a library asset; the base answers the last component of a camera-library path, otherwise "".
+    virtual std::string getNameForAsset(const QZFSPath& path);
     virtual QZString getDisplayNameForPath(const QZFSPath& path);
     virtual bool excludeDirectoryFromSearch(const QZFSPath& folder);
     // Marks the item as included in or excluded from system backups; false where the platform has no such mark.
