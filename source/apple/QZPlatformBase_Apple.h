@@ -143,6 +143,8 @@ public:
     // Read-only means without write permissions.
     bool setFileIsReadOnlyFlag(const QZFSPath& path, bool readOnly) override;
     QZFSPath getVolumeRootForPath(const QZFSPath& path) override;
+    // There is no photo library here: an asset's name is the last component of its URL.
+    std::string getNameForAsset(const QZFSPath& path) override;
     bool isNetworkPath(const QZFSPath& path) override;
     bool isRemovableDevicePath(const QZFSPath& path, bool excludeReadOnly) override;
     bool doesFileExistWithExactName(const QZFSPath& path) override;

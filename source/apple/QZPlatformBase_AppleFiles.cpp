@@ -208,6 +208,10 @@ bool QZPlatformBase_Apple::clearLockedFlag(const QZFSPath& path) {
     return QZFileStatus::clearImmutable(path.path);
 }
 
+std::string QZPlatformBase_Apple::getNameForAsset(const QZFSPath& path) {
+    return path.getLastPathComponent();
+}
+
 QZFSPath QZPlatformBase_Apple::getVolumeRootForPath(const QZFSPath& path) {
     if (isAssetLibraryPath(path))
         return QZFSPath("photos://");

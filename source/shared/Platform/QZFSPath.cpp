@@ -5,6 +5,7 @@
 #include "DocumentType.h"
 #include "QZString.h"
 #include "QZStringUtilClean.h"
+#include "QZStringUtilEncoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,6 +40,12 @@ QZFSPath::QZFSPath(std::string text) : path(normalise(std::move(text))) {}
 QZFSPath::QZFSPath(const char* text) : QZFSPath(std::string(text ? text : "")) {}
 
 QZFSPath::QZFSPath(const QZString& text) : QZFSPath(text.serialize()) {}
+
+QZFSPath::QZFSPath(const std::wstring& text) : QZFSPath(QZStringUtil::fromWString(text)) {}
+
+std::wstring QZFSPath::toWString() const {
+    return QZStringUtil::toWString(path);
+}
 
 bool QZFSPath::isPhotosLibraryUrl() const {
     return startsWith(path, "photos://");
@@ -82,10 +89,6 @@ std::string QZFSPath::getLastPathComponent() const {
     if (start < path.size() && path[start] == '/')
         ++start;
     return path.substr(std::min(start, path.size()));
-}
-
-std::string QZFSPath::getName() const {
-    return getLastPathComponent();
 }
 
 int64_t QZFSPath::getExtensionPosition(const std::string& text) {

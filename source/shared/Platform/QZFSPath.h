@@ -38,6 +38,11 @@ public:
     explicit QZFSPath(std::string text);
     explicit QZFSPath(const char* text);
     explicit QZFSPath(const QZString& text);
+    // From UTF-16 code units in a wide string, converted to UTF-8.
+    explicit QZFSPath(const std::wstring& text);
+
+    // The text as UTF-16 code units in a wide string.
+    std::wstring toWString() const;
 
     bool empty() const { return path.empty(); }
     friend bool operator==(const QZFSPath&, const QZFSPath&) = default;
@@ -59,7 +64,8 @@ public:
     // Index where the last component starts (its "/" or just after the first "://"); -1 when there is none.
     int64_t getEndOfParentPosition() const;
     std::string getLastPathComponent() const;
-    // The last component.
+    // The platform's asset name for a camera or photo-library URL (the last component without a platform);
+    // otherwise the last component.
     std::string getName() const;
     QZFSPath filename() const { return QZFSPath(getName()); }
     // The text after the extension dot; empty when there is none.
@@ -88,6 +94,11 @@ public:
     std::string toFileURL() const;
     // The home folder written "~", a leading "/Volumes/" dropped; otherwise the text unchanged.
     std::string toCondensedString() const;
+    // The name for display: on the main thread the condensed name; elsewhere the platform's display name for the
+    // path, or the condensed last component when it has none.
+    QZString getDisplayName() const;
+    // A storage's name for display: the condensed volume root, or the condensed path when there is no root.
+    static QZString friendlyStorageName(const QZFSPath& path);
     QZFSPath getTrueAssetLibraryURL() const;
     std::string getIdentifierFromAssetUrl() const;
     std::string getIdentifierFromPhotoURL() const;

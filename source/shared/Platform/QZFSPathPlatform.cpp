@@ -4,6 +4,7 @@
 #include "QZDateTime.h"
 #include "QZFileInfo.h"
 #include "QZPlatformBase.h"
+#include "QZString.h"
 
 #include <algorithm>
 
@@ -123,6 +124,25 @@ bool QZFSPath::isSystemFolder() const {
         return false;
     return *this == platform()->getUserMyPicturesDirectory() || *this == platform()->getUserMyVideosDirectory() ||
            *this == platform()->getDesktopDirectory();
+}
+
+std::string QZFSPath::getName() const {
+    if ((isCameraLibraryUrl() || isPhotosLibraryUrl()) && platform())
+        return platform()->getNameForAsset(*this);
+    return getLastPathComponent();
+}
+
+QZString QZFSPath::getDisplayName() const {
+    if (platform() && platform()->isMainThread())
+        return QZString::Path(QZFSPath(getName()), true);
+    QZString name = platform() ? platform()->getDisplayNameForPath(*this) : QZString();
+    return name.empty() ? QZString::Path(QZFSPath(getLastPathComponent()), true) : name;
+}
+
+QZString QZFSPath::friendlyStorageName(const QZFSPath& path) {
+    // No volume labels are read here, so the name starts from the volume root.
+    QZString name = QZString::Path(path.getVolumeRoot(), true);
+    return name.empty() ? QZString::Path(path, true) : name;
 }
 
 std::string QZFSPath::toCondensedString() const {

@@ -129,6 +129,9 @@ std::vector<std::pair<uint32_t, std::string>> QZPlatformBase::getDisplays() {
 }
 void QZPlatformBase::openAppPage() {}
 void QZPlatformBase::setProcessAcceleratorKey(bool) {}
+std::string QZPlatformBase::getNameForAsset(const QZFSPath& path) {
+    return path.isCameraLibraryUrl() ? path.getLastPathComponent() : std::string();
+}
 bool QZPlatformBase::getIsHidden(const QZFSPath&) {
     return false;
 }

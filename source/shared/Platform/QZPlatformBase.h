@@ -5,6 +5,7 @@
 
 #include "BackupState.h"
 #include "FileOperationResult.h"
+#include "QZDuInfo.h"
 #include "QZFSPath.h"
 #include "QZFileInfo.h"
 #include "QZFileStreamBase.h"
@@ -234,6 +235,8 @@ public:
     // The platform photo library's entries; nothing where there is none.
     virtual void getFileNamesInCameraRoll(std::list<QZFileInfo>& files) = 0;
     virtual bool getIsHidden(const QZFSPath& path);
+    // The name of a library asset; the base answers the last component of a camera-library path, otherwise "".
+    virtual std::string getNameForAsset(const QZFSPath& path);
     virtual QZString getDisplayNameForPath(const QZFSPath& path);
     virtual bool excludeDirectoryFromSearch(const QZFSPath& folder);
     // Marks the item as included in or excluded from system backups; false where the platform has no such mark.
@@ -406,8 +409,9 @@ public:
                                    const char* type);
 
     // === Used by the system hooks ===
-    // The folder of the log and trace files; created when missing.
-    virtual QZFSPath getQuozLogDirectory() = 0;
+    // The folder of the log and trace files: the internal folder + "log" (created once); platforms may place it
+    // elsewhere.
+    virtual QZFSPath getQuozLogDirectory();
     // The text of the application resource `name` up to its first NUL byte; empty when there is none.
     // `callback` may be null and is not used.
     virtual std::string loadTextFileFromResource(const char* name, CallBack* callback) = 0;
@@ -635,6 +639,11 @@ void* currentThreadId();
 
 // The platform service started as service class 1, or null before it starts and after it is destroyed.
 QZPlatformBase* get();
+
+// Diagnostic walk of `folder`: every entry adds its size to the byte total (folders included), a file adds 1 to
+// the file count, a subfolder adds 1 to the folder count and its own totals. Entries whose size cannot be read add
+// no bytes; a missing folder gives all zeros.
+QZDuInfo getDuInfo_DO_NOT_USE_IN_PRODUCT(const QZFSPath& folder);
 
 } // namespace Platform
 

@@ -41,6 +41,12 @@ QZFSPath QZPlatformBase::getQuozInternalDirectory() {
     return folder;
 }
 
+QZFSPath QZPlatformBase::getQuozLogDirectory() {
+    QZFSPath folder = getQuozInternalDirectory().append("log");
+    checkExistingDir(folder);
+    return folder;
+}
+
 QZFSPath QZPlatformBase::getQuozUpdatesDirectory() {
     QZFSPath folder = getQuozInternalDirectory().append("updates");
     checkExistingDir(folder);
@@ -95,6 +101,24 @@ QZFSPath QZPlatformBase::getTempDirectoryName(const std::string& prefix) {
         }
     }
     return QZFSPath();
+}
+
+QZDuInfo getDuInfo_DO_NOT_USE_IN_PRODUCT(const QZFSPath& folder) {
+    QZDuInfo info;
+    for (const QZFileInfo& entry : folder.getFiles(nullptr)) {
+        if (entry.isFolder) {
+            const QZDuInfo inner = getDuInfo_DO_NOT_USE_IN_PRODUCT(entry.path);
+            info.totalBytes += inner.totalBytes;
+            info.fileCount += inner.fileCount;
+            info.folderCount += inner.folderCount + 1;
+        } else {
+            ++info.fileCount;
+        }
+        unsigned long long size = 0;
+        if (entry.path.getDateTimesAndSizeOfFile(&size, nullptr, nullptr, nullptr))
+            info.totalBytes += size;
+    }
+    return info;
 }
 
 } // namespace Platform

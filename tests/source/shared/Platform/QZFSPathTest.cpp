@@ -1,10 +1,14 @@
 #include "QZFSPath.h"
 #include "QZFileInfo.h"
 #include "QZPlatformBase.h"
+#include "QZPlatform_OSX.h"
+#include "QZString.h"
+#include "QZTestPlatform.h"
 #include "QZTestSupport.h"
 
 #include <algorithm>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include <fstream>
@@ -186,4 +190,85 @@ TEST(QZFSPath, FileOperations) {
     EXPECT_FALSE(other.deleteFileDirect(true));
     EXPECT_TRUE(other.deleteFileDirect(false));
     EXPECT_EQ(other.getFileSize(), 0u);
+}
+
+TEST(QZFSPath, WideTextConvertsBothWays) {
+    struct Case {
+        std::wstring wide; // UTF-16 code units
+        std::string utf8;  // the path's text
+    };
+    const std::vector<Case> cases = {
+        {L"/a/b", "/a/b"},
+        {L"/a/b/", "/a/b"}, // normalised like the narrow constructors
+        {L"/dir/caf\u00e9.jpg", "/dir/caf\xc3\xa9.jpg"},
+        {std::wstring{L'/', L'x', L'/', 0xD83D, 0xDE00}, "/x/\xf0\x9f\x98\x80"}, // surrogate pair joined
+        {L"", ""},
+    };
+    for (const Case& c : cases) {
+        const QZFSPath path(c.wide);
+        EXPECT_EQ(path.path, c.utf8);
+        EXPECT_EQ(QZFSPath(c.utf8).toWString(), path.toWString());
+        if (c.wide.empty() || c.wide.back() != L'/') {
+            EXPECT_EQ(path.toWString(), c.wide) << c.utf8;
+        }
+    }
+}
+
+namespace {
+
+// Gives one folder a display name of its own.
+class LabelledPlatform : public Platform::QZPlatform_OSX {
+public:
+    using QZPlatform_OSX::QZPlatform_OSX;
+    QZString getDisplayNameForPath(const QZFSPath& path) override {
+        return path.path == "/media/card" ? QZString(std::string("Card")) : QZString();
+    }
+};
+
+} // namespace
+
+TEST(QZFSPath, DisplayNameDependsOnTheThread) {
+    QZTest::PlatformScope<LabelledPlatform> scope;
+    Platform::get()->registerMainThreadId(Platform::get()->getCurrentThreadId());
+    const QZFSPath card("/media/card");
+    EXPECT_EQ(card.getDisplayName().str(), QZString::Path(QZFSPath(std::string("card")), true).str());
+    std::string away;
+    std::thread([&] { away = card.getDisplayName().str(); }).join();
+    EXPECT_EQ(away, "Card");
+}
+
+TEST(QZFSPath, NamesForAssetsDisplayAndStorage) {
+    struct Case {
+        std::string path;
+        std::string baseAssetName; // the base platform's default
+        std::string name;          // on this platform, which has no photo library
+        std::string display;       // away from the main thread
+    };
+    QZTest::PlatformScope<Platform::QZPlatform_OSX> scope;
+    Platform::QZPlatformBase& platform = *Platform::get();
+    const std::vector<Case> cases = {
+        {"camera://c/n.jpg", "n.jpg", "n.jpg", "n.jpg"},
+        {"photos://X/L0/001/IMG.JPG", "", "IMG.JPG", "IMG.JPG"},
+        {"/pictures/a b.jpg", "", "a b.jpg", "a b.jpg"},
+        {"frameio://p/clip.mov", "", "clip.mov", "clip.mov"},
+    };
+    for (const Case& c : cases) {
+        const QZFSPath path(c.path);
+        EXPECT_EQ(platform.Platform::QZPlatformBase::getNameForAsset(path), c.baseAssetName) << c.path;
+        EXPECT_EQ(path.getName(), c.name) << c.path;
+        std::string display;
+        std::thread([&] { display = path.getDisplayName().str(); }).join();
+        EXPECT_EQ(display, c.display) << c.path;
+    }
+
+    // Without volume labels a storage is named by its condensed volume root.
+    struct Storage {
+        std::string path;
+        std::string root;
+    };
+    for (const Storage& s : std::vector<Storage>{{"/", "/"}, {"photos://X/IMG.JPG", "photos://"}}) {
+        const QZString name = QZFSPath::friendlyStorageName(QZFSPath(s.path));
+        EXPECT_FALSE(name.empty()) << s.path;
+        EXPECT_EQ(name.str(), QZString::Path(QZFSPath(s.root), true).str()) << s.path;
+    }
 }

@@ -5,9 +5,11 @@
 #include "QZTestPlatform.h"
 #include "QZTestSupport.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -191,4 +193,37 @@ TEST_F(FileOps, LockedOperationsAndWhitelistedFolderDeletion) {
     EXPECT_FALSE(folder.deleteIfEmpty(false));
     EXPECT_TRUE(folder.append("photo.jpg").exists());
     EXPECT_TRUE(platform().debugGetLocks().empty());
+}
+
+TEST_F(FileOps, DuInfoTotalsTheTree) {
+    struct Case {
+        std::string folder;
+        unsigned long long bytes; // file bytes only; folder sizes are added below
+        uint32_t files;
+        uint32_t folders;
+    };
+    std::filesystem::create_directories(root_.append("a/b/c").path);
+    std::filesystem::create_directories(root_.append("empty").path);
+    write(root_.append("top.bin"), "12345");
+    write(root_.append("a/one"), "1");
+    write(root_.append("a/b/two"), "22");
+    write(root_.append("a/b/c/three"), "333");
+    write(root_.append("a/.hidden"), "not counted");
+    const std::vector<Case> cases = {
+        {"", 11, 4, 4}, {"a", 6, 3, 2}, {"a/b/c", 3, 1, 0}, {"empty", 0, 0, 0}, {"missing", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const QZFSPath folder = c.folder.empty() ? root_ : root_.append(c.folder);
+        unsigned long long folderBytes = 0;
+        std::error_code missing;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path, missing)) {
+            struct stat status {};
+            if (entry.is_directory() && ::stat(entry.path().c_str(), &status) == 0)
+                folderBytes += static_cast<unsigned long long>(status.st_size);
+        }
+        const Platform::QZDuInfo info = Platform::getDuInfo_DO_NOT_USE_IN_PRODUCT(folder);
+        EXPECT_EQ(info.fileCount, c.files) << c.folder;
+        EXPECT_EQ(info.folderCount, c.folders) << c.folder;
+        EXPECT_EQ(info.totalBytes, c.bytes + folderBytes) << c.folder;
+    }
 }

@@ -7,6 +7,7 @@
 #include "util/QZZipTestArchive.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
@@ -123,6 +124,29 @@ TEST_F(PlatformStreams, SDCardsAndBandwidth) {
     EXPECT_EQ(bandwidthToReadableFormat(100, true), platform().stringFromNumber(800) + " Bps");
     EXPECT_EQ(bandwidthToReadableFormat(1ull << 20, true), "8.0 Mbps");
     EXPECT_EQ(bandwidthToReadableFormat(1ull << 20, false), "1.0 MB/s");
+}
+
+TEST_F(PlatformStreams, ProgramFoldersLieInTheInternalFolder) {
+    struct Case {
+        const char* name;
+        std::function<QZFSPath()> folder;
+    };
+    QZTest::ScopedEnv home("HOME", root_.append("home").path.c_str());
+    QZTest::ScopedEnv data("XDG_DATA_HOME", root_.append("data").path.c_str());
+    QZTest::PlatformScope<Platform::QZPlatform_OSX> scope;
+    Platform::QZPlatformBase& base = platform();
+    const QZFSPath internal = base.getQuozInternalDirectory();
+    const std::vector<Case> cases = {
+        // the base's own log folder, also where a platform places its log elsewhere
+        {"log", [&] { return base.Platform::QZPlatformBase::getQuozLogDirectory(); }},
+        {"updates", [&] { return base.getQuozUpdatesDirectory(); }},
+        {"tempImages", [&] { return base.getQuozTempImageDirectory(); }},
+    };
+    for (const Case& c : cases) {
+        const QZFSPath folder = c.folder();
+        EXPECT_EQ(folder.path, internal.append(c.name).path);
+        EXPECT_TRUE(folder.isDirectory()) << c.name << " is created";
+    }
 }
 
 TEST_F(PlatformStreams, FoldersAndTemporaryNames) {
