@@ -2,6 +2,7 @@
 // the content hash through the file stream against `sha1sum`, and a file copy against `cp`. Read the ratio of
 // the times. The file is made once in the temporary folder and removed at exit.
 #include "QZBenchPlatform.h"
+#include "QZBenchTempDir.h"
 #include "QZHash.h"
 #include "QZPlatformBase.h"
 
@@ -9,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -23,10 +23,6 @@ constexpr size_t kFileSize = size_t(1) << 30;
 class BenchFiles {
 public:
     BenchFiles() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qzfilebench.XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        folder_ = pattern;
         std::vector<char> block(size_t(1) << 20);
         std::mt19937_64 random(7);
         std::ofstream out(source(), std::ios::binary);
@@ -36,15 +32,11 @@ public:
             out.write(block.data(), static_cast<std::streamsize>(block.size()));
         }
     }
-    ~BenchFiles() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    std::string source() const { return folder_ + "/source.bin"; }
-    std::string copy() const { return folder_ + "/copy.bin"; }
+    std::string source() const { return folder_.path() + "/source.bin"; }
+    std::string copy() const { return folder_.path() + "/copy.bin"; }
 
 private:
-    std::string folder_;
+    QZBenchTempDir folder_{"qzfilebench"}; // made before the constructor writes the file
 };
 
 const BenchFiles& files() {

@@ -4,6 +4,7 @@
 #include "QZInstrumentationInstrumenter.h"
 #include "QZInstrumentation_base.h"
 #include "QZBenchPlatform.h"
+#include "QZBenchTempDir.h"
 #include "QZPlatform_OSX.h"
 
 #include <benchmark/benchmark.h>
@@ -20,22 +21,14 @@ namespace {
 class TraceSetup {
 public:
     TraceSetup() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qztracebench.XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        folder_ = pattern;
         registerBenchPlatform();
-        static_cast<Platform::QZPlatform_OSX*>(Platform::get())->setLogDirectory(QZFSPath(folder_));
+        static_cast<Platform::QZPlatform_OSX*>(Platform::get())->setLogDirectory(QZFSPath(folder_.path()));
     }
-    ~TraceSetup() {
-        QZInstrumentation_base::DisableEtm();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    const std::string& folder() const { return folder_; }
+    ~TraceSetup() { QZInstrumentation_base::DisableEtm(); }
+    const std::string& folder() const { return folder_.path(); }
 
 private:
-    std::string folder_;
+    QZBenchTempDir folder_{"qztracebench"};
 };
 
 TraceSetup& setup() {

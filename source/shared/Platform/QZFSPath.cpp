@@ -5,6 +5,7 @@
 #include "DocumentType.h"
 #include "QZString.h"
 #include "QZStringUtilClean.h"
+#include "QZStringUtilCompare.h"
 #include "QZStringUtilEncoding.h"
 
 #include <algorithm>
@@ -16,9 +17,7 @@
 
 namespace {
 
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
+using QZStringUtil::startsWith;
 
 // True when the text ends at its first "://".
 bool endsAtFirstSchemeMark(const std::string& text) {
