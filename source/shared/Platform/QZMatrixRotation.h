@@ -12,7 +12,9 @@ inline constexpr float QZ_THREE_HALF_PI = 4.712385f;
 
 // Rz(z) * Ry(y) * Rx(x): applied to a column vector, the x rotation acts first, then y, then z.
 GLKMatrix4 getMatrixRotationXYZ(float x, float y, float z);
-// The rotation that shows an image of this orientation code upright; the identity for codes other than 1 to 8.
+// The rotation of an orientation code: 2 and 4 turn half about y and x, 3 half about z, 6 and 8 a quarter and
+// three quarters about z, 5 and 7 half about y and then three quarters or a quarter about z. The identity for 1
+// and for codes other than 1 to 8.
 GLKMatrix4 getMatrixRotationFromOrientation(unsigned orientation);
 // The same transform in the image's own coordinates (the angles negated); the identity for codes other than
 // 1 to 8.

@@ -30,6 +30,7 @@
 #include "QZInstrumentationUserAction.h"
 #include "QZInstrumentationWatchDog.h"
 #include "QZTestSupport.h"
+#include "QZTextNotificationListeners.h"
 #include "QZTraceFixture.h"
 
 #include <gtest/gtest.h>
@@ -474,24 +475,48 @@ TEST(QZInstrumentationAreasTable, ManifestsListEveryEvent) {
 
 class QZInstrumentationAreasTrace : public QZTraceFixture {};
 
-TEST_F(QZInstrumentationAreasTrace, SupercessionInternsItsTwoHashesInOrderBeforeItsRecord) {
-    QZI::EnableEtm(1);
+TEST_F(QZInstrumentationAreasTrace, ShortTermValuesAreBoundInArgumentOrderBeforeTheRecord) {
+    struct Step {
+        uint16_t id;      // 3 short-term string, 5 short-term hash, or the event
+        std::string text; // the bound value, or the event's first argument as the decoder resolves it
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        std::vector<Step> steps;
+    };
     const QZHash performer = hash(100), other = hash(200);
-    QZI::Resource::Supercession(performer, other, interned(), interned(), "a", "");
-    std::vector<QZEtmDecodedRecord> all = records();
-    std::vector<QZEtmDecodedRecord> tail;
-    for (size_t i = 0; i < all.size(); ++i)
-        if (all[i].info->id == 5 || all[i].info->id == 288)
-            tail.push_back(all[i]);
-    ASSERT_EQ(tail.size(), 3u);
-    EXPECT_EQ(tail[0].args[0].text, performer.toString(false));
-    EXPECT_EQ(tail[1].args[0].text, other.toString(false));
-    EXPECT_EQ(tail[2].args[0].text, performer.toString(false));
-    EXPECT_EQ(tail[2].args[1].text, other.toString(false));
-    EXPECT_EQ(tail[2].args[5].text, "");
+    const Case cases[] = {
+        {"two new hashes",
+         [&] { QZI::Resource::Supercession(performer, other, interned(), interned(), "a", ""); },
+         {{5, performer.toString(false)}, {5, other.toString(false)}, {288, performer.toString(false)}}},
+        {"two new paths",
+         [] { QZI::Platform::copyFile("/p/one", "/p/two", 0); },
+         {{3, "/p/one"}, {3, "/p/two"}, {2802, "/p/one"}}},
+        {"one new path twice",
+         [] { QZI::Platform::moveFile("/p/three", "/p/three", 1); },
+         {{3, "/p/three"}, {2812, "/p/three"}}},
+        {"a new folder of a scan job",
+         [] { QZI::Schedulers::ScanJobExecBegin(interned(), 4, "/p/four", source()); },
+         {{3, "/p/four"}, {3318, kInterned}}},
+    };
+    QZI::EnableEtm(1);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const size_t before = records().size();
+        test.write();
+        const std::vector<QZEtmDecodedRecord> all = records();
+        std::vector<std::string> actual, expected;
+        for (size_t i = before; i < all.size(); ++i)
+            if (all[i].info->id == 3 || all[i].info->id == 5 || all[i].info->id > 6)
+                actual.push_back(std::to_string(all[i].info->id) + " " + all[i].args[0].text);
+        for (const Step& step : test.steps)
+            expected.push_back(std::to_string(step.id) + " " + step.text);
+        EXPECT_EQ(actual, expected);
+    }
 }
 
-TEST(QZInstrumentationAreasText, LinesOfTheAreasAreRaisedWithTracingOff) {
+TEST(QZInstrumentationAreasText, LinesOfTheAreasAreRaisedWithTracingOffAtTheirLevelWithTheirPrefix) {
     struct Case {
         std::function<void()> write;
         TextLevel level;
@@ -500,32 +525,39 @@ TEST(QZInstrumentationAreasText, LinesOfTheAreasAreRaisedWithTracingOff) {
     const std::string at = source().toString();
     const Case cases[] = {
         {[] { QZI::App::ConfigurationTable("RAWisMaster", "1"); }, TextLevel::Normal,
-         "ConfigurationTable - name: RAWisMaster,  value: 1"},
+         "[App] ConfigurationTable - name: RAWisMaster,  value: 1"},
         {[] { QZI::App::Devices(QZDeviceId(3), "Studio", "", 1, QZDeviceType_Mac, 7904); }, TextLevel::Normal,
-         "Devices - device: 3,  name: Studio,  nickName: ,  isThisDevice: 1,  deviceType: 33,  initialBuild: 7904"},
+         "[App] Devices - device: 3,  name: Studio,  nickName: ,  isThisDevice: 1,  deviceType: 33,  initialBuild: "
+         "7904"},
         {[] { QZI::App::DeviceData(QZDeviceId(3), "2026-01-02", "7904", "OSX", -1, 10, 9); }, TextLevel::Normal,
-         "DeviceData - device: 3,  lastAccessTime: 2026-01-02,  build: 7904,  OS: OSX,  owningNode: -1,  "
+         "[App] DeviceData - device: 3,  lastAccessTime: 2026-01-02,  build: 7904,  OS: OSX,  owningNode: -1,  "
          "resourceCount: 10,  mediaCount: 9"},
         {[] { QZI::AppError::Error("disk gone", source()); }, TextLevel::Error,
-         "Error - message: disk gone,  source: " + at},
+         "[AppError] Error - message: disk gone,  source: " + at},
         {[] { QZI::Exception::CaughtBadAlloc(5'000'000'000LL, source()); }, TextLevel::Error,
-         "CaughtBadAlloc - size: 5000000000,  source: " + at},
+         "[Exception] CaughtBadAlloc - size: 5000000000,  source: " + at},
         {[] { QZI::Exception::CaughtStd(StringParam::nulTerminatedLiteral("bad_function_call"), source()); },
-         TextLevel::Error, "CaughtStd - message: bad_function_call,  source: " + at},
+         TextLevel::Error, "[Exception] CaughtStd - message: bad_function_call,  source: " + at},
         {[] { QZI::Exception::CaughtXmp(-2, "XMP", source()); }, TextLevel::Warning,
-         "CaughtXmp - xmpId: -2,  message: XMP,  source: " + at},
+         "[Exception] CaughtXmp - xmpId: -2,  message: XMP,  source: " + at},
         {[] {
              QZI::ThreadPool::Counter(::ThreadPool::Priority::Scanner, ::ThreadPool::Priority::UI, 0, 0.5f, 0, 1, 2, 3,
                                       0, 0, 0);
          },
          TextLevel::Normal,
-         "Counter - context: 6,  priority: 1,  isOverBudget: 0,  averageMs: 0.500000,  minMs: 0.000000,  "
+         "[ThreadPool] Counter - context: 6,  priority: 1,  isOverBudget: 0,  averageMs: 0.500000,  minMs: 0.000000,  "
          "maxMs: 1.000000,  totalMs: 2.000000,  count: 3,  averageOverMs: 0.000000,  totalOverMs: 0.000000,  "
          "countOver: 0"},
     };
     for (const Case& test : cases) {
-        QZTest::LogCapture capture;
+        QZTest::LogCapture capture; // switches every text level on
+        std::vector<std::string> lines;
+        const int listener = QZInstrumentation::addTextNotificationListener(
+            [&lines](TextLevel level, std::string_view prefix, std::string_view text) {
+                lines.push_back(std::to_string(int(level)) + "|" + std::string(prefix) + std::string(text));
+            });
         test.write();
-        EXPECT_EQ(capture.lines(test.level), std::vector<std::string>{test.line});
+        QZInstrumentation::removeTextNotificationListener(listener);
+        EXPECT_EQ(lines, std::vector<std::string>{std::to_string(int(test.level)) + "|" + test.line});
     }
 }
