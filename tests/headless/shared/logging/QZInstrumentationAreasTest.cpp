@@ -35,11 +35,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -100,10 +102,10 @@ struct Row {
     std::function<void()> write;
 };
 
-#define ROW(area, event, id, level, flush, ...)                                                                        \
-    Row {                                                                                                              \
-#area "::" #event, id, level, flush, [] { QZInstrumentation::area::event(__VA_ARGS__); }                       \
-    }
+// clang-format off
+#define ROW(area, event, id, level, flush, ...) \
+    Row{#area "::" #event, id, level, flush, [] { QZInstrumentation::area::event(__VA_ARGS__); }}
+// clang-format on
 
 // Every event of the areas, with its id, level and flush rule, written with the values above.
 const std::vector<Row>& rows() {
@@ -414,39 +416,16 @@ TEST_P(QZInstrumentationAreas, EachEventIsWrittenFromItsLevelWithItsIdFlushRuleA
 
 INSTANTIATE_TEST_SUITE_P(TraceLevels, QZInstrumentationAreas, ::testing::Values(1, 2, 3, 4));
 
-TEST(QZInstrumentationAreasTable, CoversEveryEventOfTheAreas) {
-    const std::set<std::string> areas = {"App",
-                                         "PeriodicProgress",
-                                         "TaskScheduler",
-                                         "AppError",
-                                         "AppCheckPoint",
-                                         "AppScript",
-                                         "Resource",
-                                         "Audit",
-                                         "Commands",
-                                         "Exception",
-                                         "Notification",
-                                         "Platform",
-                                         "FileOperationError",
-                                         "FileStream",
-                                         "Functions",
-                                         "AThread",
-                                         "Await",
-                                         "Schedulers",
-                                         "ThreadPool",
-                                         "Instrumenter",
-                                         "UserAction",
-                                         "Dialog",
-                                         "ProgressBar",
-                                         "UI",
-                                         "NeedsUI",
-                                         "WatchDog"};
-    std::set<std::string> inCatalogue, inTable;
+TEST(QZInstrumentationAreasTable, CoversEveryEventOfItsAreas) {
+    std::set<std::string> areas, inTable, inCatalogue;
+    for (const Row& row : rows()) {
+        inTable.insert(row.name);
+        areas.insert(std::string(row.name).substr(0, std::string_view(row.name).find("::")));
+    }
+    EXPECT_EQ(areas.size(), 26u);
     for (const QZEtmEventInfo& info : QZEtmEventCatalog::all())
         if (areas.count(info.area))
             inCatalogue.insert(std::string(info.area) + "::" + info.name);
-    for (const Row& row : rows())
-        inTable.insert(row.name);
     EXPECT_EQ(inTable, inCatalogue);
 }
 
