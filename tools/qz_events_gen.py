@@ -28,6 +28,8 @@ Table format. Blank lines and lines starting with '#' are ignored. Fields of a r
       level:     the lowest trace level (1 to 4) that writes the record. Flags after it:
                    flush      flush the trace file after every record instead of the counted flush;
                    noscope    a Begin event without a scope class of its own;
+                   instant    an event whose name ends in Begin but that is an instant: no time stamp
+                              returned, no scope;
                    notime     (internal only) no time word;
                    threadword (internal only) the first argument is the trace thread id of the time word
                               and is not written.
@@ -129,7 +131,7 @@ class Event:
 
     @property
     def begin(self):
-        return self.name.endswith("Begin") and self.name != "Begin"
+        return self.name.endswith("Begin") and self.name != "Begin" and "instant" not in self.flags
 
     @property
     def base_name(self):
@@ -232,7 +234,7 @@ def parse_table(path):
         level_words = level_text.split()
         level = int(level_words[0])
         flags = set(level_words[1:])
-        unknown = flags - {"flush", "noscope", "notime", "threadword"}
+        unknown = flags - {"flush", "noscope", "instant", "notime", "threadword"}
         if unknown:
             raise TableError(f"{where}: unknown flags {sorted(unknown)}")
         if not area.internal and flags & {"notime", "threadword"}:
