@@ -19,8 +19,10 @@ std::string hex(const uint8_t* data, size_t length) {
 
 } // namespace
 
-void QZEventSamples::reset(int round) {
+void QZEventSamples::reset(int round, std::set<size_t> credentials, std::set<size_t> addresses) {
     round_ = round;
+    credentials_ = std::move(credentials);
+    addresses_ = std::move(addresses);
     expected_.clear();
 }
 
@@ -79,6 +81,10 @@ unsigned char QZEventSamples::byte(size_t i) {
 }
 
 StringParam QZEventSamples::text(size_t i) {
+    if (credentials_.count(i))
+        return secret(i);
+    if (addresses_.count(i))
+        return StringParam(url(i));
     const std::string& text = keep("text-" + std::to_string(i) + "-" + std::to_string(round_));
     textAt(i, text);
     return StringParam(text);
@@ -131,6 +137,8 @@ const QZTRev& QZEventSamples::revision(size_t i) {
 }
 
 const QZBJson& QZEventSamples::document(size_t i) {
+    if (credentials_.count(i))
+        return secretDocument(i);
     const std::vector<uint8_t>& bytes = bytes_.emplace_back(std::vector<uint8_t>{0x05, uint8_t(i), 0x00, 0xFF});
     textAt(i, std::string(bytes.begin(), bytes.end()));
     return documents_.emplace_back(bytes.data(), bytes.data() + bytes.size());

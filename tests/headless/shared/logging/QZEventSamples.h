@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -35,8 +36,9 @@ public:
     static constexpr const char* kSecret = "SECRET";
 
     // Starts the next call: forgets the expectations. `round` varies the texts, so that every call defines
-    // new short-term texts.
-    void reset(int round);
+    // new short-term texts. At the positions in `credentials` texts and documents hold a credential, at those
+    // in `addresses` texts are addresses with credentials in their query, whatever the argument's kind.
+    void reset(int round, std::set<size_t> credentials = {}, std::set<size_t> addresses = {});
     const std::map<size_t, Expected>& expected() const { return expected_; }
 
     int int32(size_t i);
@@ -75,6 +77,8 @@ private:
     const std::string& keep(std::string text);
 
     int round_ = 0;
+    std::set<size_t> credentials_;
+    std::set<size_t> addresses_;
     std::map<size_t, Expected> expected_;
     std::deque<std::string> texts_;
     std::deque<std::vector<uint8_t>> bytes_;
