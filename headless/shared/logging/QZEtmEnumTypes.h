@@ -13,6 +13,6 @@ enum class QZReplicationEndPoint : uint8_t;
 enum class QZDeviceRole : int32_t;
 enum class QZFilePipelinePosition : int32_t;
 enum class QZPreviewRequestType : int32_t;
-enum class QZFileServerInterrupt : uint32_t;    // bit set of tick stages
-enum class QZFileScannerChanges : uint32_t;     // bit set of file changes
+enum class QZFileServerInterrupt : uint32_t; // bit set of tick stages
+enum class QZFileScannerChanges : uint32_t;  // bit set of file changes
 enum class QZCloudDriveCallStatus : int32_t;

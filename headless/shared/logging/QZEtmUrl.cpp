@@ -8,17 +8,30 @@
 namespace {
 
 // Query parameters whose values are credentials or signatures over them.
-constexpr std::array<std::string_view, 18> kCredentialNames{
-    "access_token",     "appsecret_proof",  "refresh_token",        "id_token",         "token",
-    "client_secret",    "password",         "code",                 "oauth_token",      "oauth_signature",
-    "oauth_verifier",   "signature",        "sig",                  "x-amz-signature",  "x-amz-credential",
-    "x-amz-security-token", "x-goog-signature", "x-goog-credential"};
+constexpr std::array<std::string_view, 18> kCredentialNames{"access_token",
+                                                            "appsecret_proof",
+                                                            "refresh_token",
+                                                            "id_token",
+                                                            "token",
+                                                            "client_secret",
+                                                            "password",
+                                                            "code",
+                                                            "oauth_token",
+                                                            "oauth_signature",
+                                                            "oauth_verifier",
+                                                            "signature",
+                                                            "sig",
+                                                            "x-amz-signature",
+                                                            "x-amz-credential",
+                                                            "x-amz-security-token",
+                                                            "x-goog-signature",
+                                                            "x-goog-credential"};
 
 bool isCredentialName(std::string_view name) {
     return std::any_of(kCredentialNames.begin(), kCredentialNames.end(), [&](std::string_view known) {
-        return known.size() == name.size() &&
-               std::equal(known.begin(), known.end(), name.begin(),
-                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+        return known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
+                   return a == std::tolower(static_cast<unsigned char>(b));
+               });
     });
 }
 

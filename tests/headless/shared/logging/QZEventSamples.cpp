@@ -93,8 +93,8 @@ StringParam QZEventSamples::text(size_t i) {
 const std::string& QZEventSamples::url(size_t i) {
     const std::string n = std::to_string(i) + "-" + std::to_string(round_);
     textAt(i, "https://example.test/v1/x?page=" + n + "&access_token=&appsecret_proof=&limit=5");
-    return keep("https://example.test/v1/x?page=" + n + "&access_token=SECRET-a" + n + "&appsecret_proof=SECRET-b" +
-                n + "&limit=5");
+    return keep("https://example.test/v1/x?page=" + n + "&access_token=SECRET-a" + n + "&appsecret_proof=SECRET-b" + n +
+                "&limit=5");
 }
 
 StringParam QZEventSamples::secret(size_t i) {

@@ -6,8 +6,8 @@
 #include "QZInstrumentationCloud.h"
 #include "QZInstrumentationCloudAuth.h"
 #include "QZInstrumentationCloudDrive.h"
-#include "QZInstrumentationConnect.h"
 #include "QZInstrumentationConnCloud.h"
+#include "QZInstrumentationConnect.h"
 #include "QZInstrumentationConnector.h"
 #include "QZInstrumentationFacebook.h"
 #include "QZInstrumentationKnownDevice.h"
@@ -98,14 +98,14 @@ TEST_F(QZInstrumentationCommonForm, RecordsHoldIdTimeWordAndArgumentsInTheirEnco
                                reinterpret_cast<const uint8_t*>(documentBytes.data()) + documentBytes.size());
     static const char kSmall[] = "0123";
     const Case cases[] = {
-        {"int -1 takes five bytes", [] { I::BYOC::Throttled(-1); }, {0x64, 0x01, X, X, X, X, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
+        {"int -1 takes five bytes",
+         [] { I::BYOC::Throttled(-1); },
+         {0x64, 0x01, X, X, X, X, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
         {"long long -1 takes ten bytes",
          [] { I::Replicator::SuppressAllDevicesSendReceiveFiles(0, -1); },
          {0xC6, 0x0B, X, X, X, X, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}},
         {"media file type -1 is sign-extended after the short-term hash",
-         [&] {
-             I::BYOC::UploadBegin(InternedString(5), hash, 7, QZMediaFileType::Enum(-1), QZDeviceId(3));
-         },
+         [&] { I::BYOC::UploadBegin(InternedString(5), hash, 7, QZMediaFileType::Enum(-1), QZDeviceId(3)); },
          {0x6C, 0x01, X, X, X, X, 0x05, X, 0x07, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0x03}},
         {"end point 200 takes two bytes",
          [] { I::Chatter::RequestReceivedBegin(InternedString(2), static_cast<QZReplicationEndPoint>(200), 1, 4); },
@@ -222,9 +222,10 @@ TEST_F(QZInstrumentationCommonForm, TextLinesAreRaisedWhetherOrNotTheRecordIsWri
     QZInstrumentation::EnableEtm(1);
     QZTest::LogCapture capture;
     I::ConnCloud::CloudSendFailureBackoff(503, 240, "Service Unavailable");
-    EXPECT_EQ(capture.lines(TextLevel::Info),
-              std::vector<std::string>{
-                  "CloudSendFailureBackoff - httpStatusCode: 503,  retryTimeout: 240,  errorString: Service Unavailable"});
+    EXPECT_EQ(
+        capture.lines(TextLevel::Info),
+        std::vector<std::string>{
+            "CloudSendFailureBackoff - httpStatusCode: 503,  retryTimeout: 240,  errorString: Service Unavailable"});
     const auto written = events();
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].name(), "ConnCloud::CloudSendFailureBackoff");
@@ -262,8 +263,7 @@ TEST_F(QZInstrumentationCommonForm, FlushRuleAlwaysFlushesEveryRecord) {
     const Case cases[] = {
         {"BYOC::InvalidCipher", [] { I::BYOC::InvalidCipher(); }, true},
         {"Cloud::ProtocolError", [] { I::Cloud::ProtocolError("token not found", "", 200, "", ""); }, true},
-        {"Replicator::StopBegin",
-         [] { I::Replicator::StopBegin(nullptr, static_cast<QZTaskStopReason>(3), "stack"); },
+        {"Replicator::StopBegin", [] { I::Replicator::StopBegin(nullptr, static_cast<QZTaskStopReason>(3), "stack"); },
          true},
         {"PeerReplicator::CouldNotStartPeerReplicator", [] { I::PeerReplicator::CouldNotStartPeerReplicator(); }, true},
         {"BYOC::Throttled", [] { I::BYOC::Throttled(10); }, false},
