@@ -53,8 +53,9 @@ Table format. Blank lines and lines starting with '#' are ignored. Fields of a r
                    short-path                 as short-string, interned before every other argument
                    secret, secret-bjson       a credential: always written empty (varint 0), shown empty
       text:      "-" or <text level 0-6> "<printf format>": the event's text line, one conversion per
-                 leading argument in order (later arguments are in the record only; level 0 is never shown) ("%.*s" for texts, "%d" for 32-bit kinds, "%lld", "%f", "%s" for hashes,
-                 revisions, locations and date-times, "0x%p" for pointers).
+                 argument in order ("%.*s" for texts, "%d" for 32-bit kinds, "%lld", "%f", "%s" for hashes,
+                 revisions, locations and date-times, "0x%p" for pointers). A format may show only the leading
+                 arguments; the rest are in the record only. A line of text level 0 is never shown.
   A Begin event (name ending in Begin) returns the time of its record; unless `noscope`, the class
   <Name>Scope closes it and the table must hold the gate IsTraceEnabled<Name>.
 """

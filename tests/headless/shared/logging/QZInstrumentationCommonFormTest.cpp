@@ -241,17 +241,19 @@ TEST_F(QZInstrumentationCommonForm, TextLinesShowTheirFormatsValues) {
     I::NetworkNode::OnUpsert(5, InternedStringParam(StringParam("Main")));              // text level 0
     I::Connector::EventExcluded("'a'", "2026-01-01", "", InternedString(2));            // text level 0
     I::TLS::Error("EVP_PKEY_new", StringParam::nulTerminatedLiteral("error:0600006D")); // no text line
+    I::Network::Debug(StringParam::nulTerminatedLiteral("abc"));
     EXPECT_EQ(capture.lines(TextLevel::Trace),
               std::vector<std::string>{"RPCUnexpectedResponse: fromDevice=1, toDevice=2"});
     EXPECT_EQ(capture.lines(TextLevel::Normal),
               (std::vector<std::string>{"Scanning bucket 7: 256",
                                         "!!!!!!!!!!!!!!!!!!! Starting sync for Peer A !!!!!!!!!!!!!!!!!!!!!"}));
     EXPECT_EQ(capture.lines(TextLevel::Debug),
-              std::vector<std::string>{
-                  "AddNewAlbum - url: https://graph.example/me/albums?name=Trip&access_token=&appsecret_proof="});
+              (std::vector<std::string>{
+                  "AddNewAlbum - url: https://graph.example/me/albums?name=Trip&access_token=&appsecret_proof=",
+                  "Debug - message: abc"}));
     for (TextLevel level : {TextLevel::Info, TextLevel::Warning, TextLevel::Error})
         EXPECT_TRUE(capture.lines(level).empty());
-    EXPECT_EQ(events().size(), 7u);
+    EXPECT_EQ(events().size(), 8u);
 }
 
 TEST_F(QZInstrumentationCommonForm, FlushRuleAlwaysFlushesEveryRecord) {
