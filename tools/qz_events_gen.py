@@ -48,9 +48,16 @@ Table format. Blank lines and lines starting with '#' are ignored. Fields of a r
                    bjson                      varint size, then the bytes (QZBJson)
                    location                   varints of function id, file id and line (SourceLocation)
                    datetime                   8 bytes milliseconds, 4 bytes zone offset (QZDateTime)
-      text:      "-" or <text level 1-6> "<printf format>": the event's text line, one conversion per
+                   needs                      varint of needsBits_to_int (NeedsBits)
+                   error                      varint of the short-term slot of its message (AnyError)
+                   url, short-url             as string, short-string, with the values of credential query
+                                              parameters left out, in the record and the text line (QZEtmUrl)
+                   short-path                 as short-string, interned before every other argument
+                   secret, secret-bjson       a credential: always written empty (varint 0), shown empty
+      text:      "-" or <text level 0-6> "<printf format>": the event's text line, one conversion per
                  argument in order ("%.*s" for texts, "%d" for 32-bit kinds, "%lld", "%f", "%s" for hashes,
-                 revisions, locations and date-times, "0x%p" for pointers).
+                 revisions, locations and date-times, "0x%p" for pointers). A format may show only the leading
+                 arguments; the rest are in the record only. A line of text level 0 is never shown.
   A Begin event (name ending in Begin) returns the time of its record; unless `noscope`, the class
   <Name>Scope closes it and the table must hold the gate IsTraceEnabled<Name>.
 """
@@ -96,6 +103,22 @@ KIND_HEADERS = {
     "datetime": "QZDateTime.h", "device": "QZDeviceId.h", "interned": "InternedStringParam.h",
     "location": "SourceLocation.h",
 }
+
+# Kinds that keep credentials out of the trace, and the rest of the sync and network areas' argument types.
+KINDS.update({
+    "needs": ("const NeedsBits&", "needsBits_to_int({v})", "uint32", "varint"),
+    "error": ("const AnyError&", None, "string", "short-term"),
+    "url": ("QZEtmUrl", "QZEtmText::length({v}.scrubbed()), QZEtmText::chars({v}.scrubbed())", "string", "inline"),
+    "short-url": ("QZEtmUrl", "QZEtmText::length({v}.scrubbed()), QZEtmText::chars({v}.scrubbed())", "string",
+                  "short-term"),
+    "short-path": ("StringParam", "QZEtmText::length({v}), QZEtmText::chars({v})", "string", "short-term"),
+    "secret": ("StringParam", '0, ""', "string", "inline"),
+    "secret-bjson": ("const QZBJson&", None, "bjson", "inline"),
+})
+KIND_ENUM.update({"needs": "UInt", "error": "ShortString", "url": "String", "short-url": "ShortString",
+                  "short-path": "ShortString", "secret": "String", "secret-bjson": "BJson"})
+KIND_HEADERS.update({"needs": "NeedsBits.h", "error": "QZEtmErrorArg.h", "url": "QZEtmUrl.h", "short-url": "QZEtmUrl.h",
+                     "short-path": "StringParam.h", "secret": "StringParam.h", "secret-bjson": "QZBJson.h"})
 
 TEXT_LEVEL_AREAS = {1: "LogLevelTrace", 2: "LogLevelDebug", 3: "LogLevelNormal", 4: "LogLevelInfo",
                     5: "LogLevelWarning", 6: "LogLevelError"}
@@ -183,9 +206,9 @@ def parse_args(text, where):
 
 def check_format(event, where):
     conversions = [m.group(1) for m in CONVERSION.finditer(event.text_format) if m.group(1) != "%"]
-    if len(conversions) != len(event.args):
+    if len(conversions) > len(event.args):
         raise TableError(f"{where}: format has {len(conversions)} conversions for {len(event.args)} arguments")
-    for arg in event.args:
+    for arg in event.args[: len(conversions)]:
         if KINDS[arg.kind][1] is None:
             raise TableError(f"{where}: argument '{arg.name}' of kind {arg.kind} has no text form")
 
@@ -243,9 +266,9 @@ def parse_table(path):
             raise TableError(f"{where}: level {level} is not 1 to 4")
         text_level, text_format = None, None
         if text != "-":
-            m = re.fullmatch(r'([1-6])\s+"(.*)"', text)
+            m = re.fullmatch(r'([0-6])\s+"(.*)"', text)
             if not m:
-                raise TableError(f"{where}: text is '-' or '<level 1-6> \"<format>\"'")
+                raise TableError(f"{where}: text is '-' or '<level 0-6> \"<format>\"'")
             text_level, text_format = int(m.group(1)), m.group(2)
         event = Event(area, name, int(id_text), level, flags, parse_args(args_text, where), text_level,
                       text_format, where)
@@ -367,6 +390,9 @@ def generate_header(area):
 def write_statements(arg, slot_names):
     v = arg.name
     k = arg.kind
+    extra = write_extra_kind(arg, slot_names)
+    if extra is not None:
+        return extra
     if k in ("int", "uint", "device"):
         return [f"qzRecord.varint(uint32_t({v}));"]
     if k == "enum":
@@ -400,6 +426,48 @@ def write_statements(arg, slot_names):
     raise AssertionError(k)
 
 
+def text_arg_count(event):
+    """The number of leading arguments that the text line shows."""
+    return sum(1 for m in CONVERSION.finditer(event.text_format or "") if m.group(1) != "%")
+
+
+def interning_order(event):
+    """Arguments in the order their interning runs: short-path texts first, then the rest in argument order."""
+    return [a for a in event.args if a.kind == "short-path"] + [a for a in event.args if a.kind != "short-path"]
+
+
+def intern_extra_kind(arg, slot_names):
+    """Statements that intern an argument of the kinds added for the sync and network areas."""
+    v = arg.name
+    if arg.kind == "short-url":
+        slot_names[v] = f"{v}Slot"
+        return [f"const unsigned char {v}Slot = interner().InternStringShortTerm({v}.scrubbed());"]
+    if arg.kind == "short-path":
+        slot_names[v] = f"{v}Slot"
+        return [f"const unsigned char {v}Slot = interner().InternStringShortTerm({v});"]
+    if arg.kind == "error":
+        slot_names[v] = f"{v}Slot"
+        return [f"const unsigned char {v}Slot = QZEtmErrorArg::internShortTerm({v});"]
+    return []
+
+
+def write_extra_kind(arg, slot_names):
+    """Statements that write an argument of the kinds added for the sync and network areas; None for others."""
+    v = arg.name
+    k = arg.kind
+    if k == "needs":
+        return [f"qzRecord.varint(uint32_t(needsBits_to_int({v})));"]
+    if k == "error":
+        return [f"qzRecord.varint(uint32_t({slot_names[v]}));"]
+    if k == "url":
+        return [f"qzRecord.string({v}.scrubbed());"]
+    if k in ("short-url", "short-path"):
+        return [f"qzRecord.u8({slot_names[v]});"]
+    if k in ("secret", "secret-bjson"):
+        return [f"static_cast<void>({v}); // a credential: never written", "qzRecord.varint(0u);"]
+    return None
+
+
 def generate_function(area, event):
     body = []
     level = event.level
@@ -420,7 +488,8 @@ def generate_function(area, event):
     inner.append(f"if (QZBase::isWritable({level})) {{")
     rec = []
     slot_names = {}
-    for arg in event.args:
+    for arg in interning_order(event):
+        rec += intern_extra_kind(arg, slot_names)
         if arg.kind == "short-string":
             slot_names[arg.name] = f"{arg.name}Slot"
             rec.append(f"const unsigned char {arg.name}Slot = interner().InternStringShortTerm({arg.name});")
@@ -452,7 +521,7 @@ def generate_function(area, event):
     body += ["        " + line for line in inner]
     body.append("    }")
     if event.text_format is not None:
-        values = [KINDS[a.kind][1].format(v=a.name, t=a.enum_type) for a in event.args]
+        values = [KINDS[a.kind][1].format(v=a.name, t=a.enum_type) for a in event.args[: text_arg_count(event)]]
         call = [str(event.id), c_string(area.prefix), str(event.text_level), c_string(event.text_format)] + values
         body.append(f"    if ({event.name}_Notify.isSet())")
         body.append(f"        {event.name}_Notify.Raise({', '.join(call)});")

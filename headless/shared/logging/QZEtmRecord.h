@@ -12,6 +12,9 @@
 
 class QZEtmRecord {
 public:
+    // The longest text or document a record holds: its length is a 32-bit varint.
+    static constexpr size_t kMaxLength = UINT32_MAX;
+
     // Writes to `file`; a null file drops every byte (the trace is off).
     explicit QZEtmRecord(FILE* file) : file_(file) {}
     ~QZEtmRecord() { end(); }
@@ -50,14 +53,19 @@ public:
         std::memcpy(buffer_ + used_, data, length);
         used_ += length;
     }
-    // The text's length (its low 32 bits) as a varint, then its bytes; a NUL-terminated text is measured.
+    // The text's length as a varint, then its bytes; a NUL-terminated text is measured. A text longer than a
+    // 32-bit length can hold is refused and written as the empty text.
     void string(const StringParam& text) {
         std::string_view view = text.view();
+        if (view.size() > kMaxLength)
+            view = "";
         varint(uint32_t(view.size()));
         bytes(view.data(), view.size());
     }
-    // The size as a varint, then the bytes.
+    // The size as a varint, then the bytes; a document longer than a 32-bit size is written empty.
     void bjson(std::span<const uint8_t> encoded) {
+        if (encoded.size() > kMaxLength)
+            encoded = encoded.first(0);
         varint(uint32_t(encoded.size()));
         bytes(encoded.data(), encoded.size());
     }

@@ -3,11 +3,15 @@
 
 #include "StringParam.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace QZEtmText {
 
-// The text's length for "%.*s" (a NUL-terminated text is measured).
+// The text's length for "%.*s" (a NUL-terminated text is measured); a text longer than INT_MAX shows its
+// first INT_MAX bytes.
 inline int length(const StringParam& text) {
-    return int(text.view().size());
+    return int(std::min<size_t>(text.view().size(), INT_MAX));
 }
 // The characters for "%.*s"; never null, so a null text prints as the empty string.
 inline const char* chars(const StringParam& text) {
