@@ -661,7 +661,8 @@ def generate_samples(areas):
         for event in area.events:
             values = ", ".join(sample_value(a, event.id, i) for i, a in enumerate(event.args))
             masked = sum(1 << i for i, a in enumerate(event.args) if a.mask == "masked-string")
-            out.append(f"    {{{event.id}, {masked}u, [] {{ QZInstrumentation::{area.name}::{event.name}({values}); }}}},")
+            call = f"QZInstrumentation::{area.name}::{event.name}({values});"
+            out.append(f"    {{{event.id}, {masked}u, [] {{ {call} }}}},")
     out += ["};", "", "} // namespace", "", "std::span<const QZEtmSample> QZEtmSamples::all() {",
             "    return kSamples;", "}"]
     return "\n".join(out) + "\n"

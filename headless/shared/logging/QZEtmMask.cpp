@@ -8,8 +8,8 @@ namespace {
 
 thread_local int t_sensitiveDepth = 0;
 
-constexpr std::array<std::string_view, 5> kSecretKeys = {"cookie", "TLS_PrivateKey", "TLS_Certificate",
-                                                         "quozel_auth", "rtoken"};
+constexpr std::array<std::string_view, 5> kSecretKeys = {"cookie", "TLS_PrivateKey", "TLS_Certificate", "quozel_auth",
+                                                         "rtoken"};
 
 } // namespace
 

@@ -28,7 +28,7 @@ namespace {
 
 // Guarded by _etmFileMutex.
 QZInstrumentation_base::Limits g_limits;
-bool g_reentering = false; // a roll-over or a close is writing its last records
+bool g_reentering = false;       // a roll-over or a close is writing its last records
 long long g_flushedPosition = 0; // the end of the last record flushed to the trace file whole
 int g_writeError = 0;            // the error of the pending write-failure line
 

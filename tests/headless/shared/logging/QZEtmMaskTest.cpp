@@ -11,9 +11,8 @@ TEST(QZEtmMask, OnlyTheSecretKeysAreMasked) {
         bool secret;
     };
     const Case cases[] = {
-        {"cookie", true},         {"TLS_PrivateKey", true}, {"TLS_Certificate", true}, {"quozel_auth", true},
-        {"rtoken", true},         {"Cookie", false},        {"cookies", false},        {"TLS_", false},
-        {"", false},              {"Theme", false},
+        {"cookie", true},  {"TLS_PrivateKey", true}, {"TLS_Certificate", true}, {"quozel_auth", true}, {"rtoken", true},
+        {"Cookie", false}, {"cookies", false},       {"TLS_", false},           {"", false},           {"Theme", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(QZEtmMask::isSecretKey(c.key), c.secret) << c.key;
@@ -26,9 +25,7 @@ TEST(QZEtmMask, SensitiveStatementsNestPerThread) {
     EXPECT_EQ(QZEtmMask::sensitive("x = 1").view(), "x = 1");
     {
         QZEtmMask::SensitiveStatement outer;
-        {
-            QZEtmMask::SensitiveStatement inner;
-        }
+        { QZEtmMask::SensitiveStatement inner; }
         EXPECT_TRUE(QZEtmMask::inSensitiveStatement());
         EXPECT_EQ(QZEtmMask::sensitive("x = 1").view(), QZEtmMask::kMask);
         bool elsewhere = true;

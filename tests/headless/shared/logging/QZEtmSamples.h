@@ -57,8 +57,7 @@ public:
     static SourceLocation location(int id, int i) {
         const std::string& function = kept("f" + text(id, i));
         return SourceLocation(function.c_str(), int32_t(function.size()),
-                              QZInstrumentation_base::GetOrCreateInternedString("QZEtmSamples.h"),
-                              uint32_t(id + i));
+                              QZInstrumentation_base::GetOrCreateInternedString("QZEtmSamples.h"), uint32_t(id + i));
     }
     static QZDateTime dateTime(int id, int i) {
         QZDateTime value;

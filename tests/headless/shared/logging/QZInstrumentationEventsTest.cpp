@@ -106,15 +106,13 @@ TEST_F(QZInstrumentationEventsTest, RecordsHaveTheirGoldenBytes) {
         return all;
     };
     const std::string step = "Checking catalog: step 1."; // 25 characters
-    const std::string message17 = "decoded 12 frames";        // 17 characters
+    const std::string message17 = "decoded 12 frames";    // 17 characters
     const Case cases[] = {
         {"int 300", [] { Catalog::DeleteResourceRecordById(300); }, {0x1E, 0x02, 0xAC, 0x02}},
         {"int -1 takes 5 bytes",
          [] { Catalog::UpdateIsolatedNeedsId(-1, 0, 127, 128); },
          {0x30, 0x02, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0x00, 0x7F, 0x80, 0x01}},
-        {"a string of 25 bytes",
-         [&] { CatalogRecovery::StartingTask(step); },
-         join({{0xEE, 0x07, 0x19}, text(step)})},
+        {"a string of 25 bytes", [&] { CatalogRecovery::StartingTask(step); }, join({{0xEE, 0x07, 0x19}, text(step)})},
         {"ScanFolderError", [] { Scanner::ScanFolderError(3); }, {0x8E, 0x0C, 0x03}},
         {"CancelTask, no arguments", [] { Scanner::CancelTask(); }, {0xA6, 0x0C}},
         {"ScanFoundModifiedFile", [] { Scanner::ScanFoundModifiedFile("/p/a.jpg", 3); }, {0xAE, 0x0C, -1, 0x03}},
@@ -122,21 +120,17 @@ TEST_F(QZInstrumentationEventsTest, RecordsHaveTheirGoldenBytes) {
         {"int64 300", [] { FSGlue::NewFilesFound(300); }, {0xDA, 0x05, 0xAC, 0x02}},
         {"floats", [] { Places::PinMoved(0.5f, -1.0f); }, {0xC8, 0x0A, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x80, 0xBF}},
         {"int64 200", [] { MediaAsset::MemoryFileStream(0, 0, 200); }, {0xC8, 0x08, 0x00, 0x00, 0xC8, 0x01}},
-        {"a job id of 2^32-1 takes 5 bytes",
-         [] { PersistedJob::Merged("c", 4294967295LL, 1, "Keeping first one"); },
+        {"a job id of 2^32-1 takes 5 bytes", [] { PersistedJob::Merged("c", 4294967295LL, 1, "Keeping first one"); },
          join({{0x8E, 0x0A, 0x01, 'c', 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0x01, 0x11}, text("Keeping first one")})},
         {"int64 -1 takes 10 bytes",
          [] { Ingestor::IngestMediaAsset(-1, "id", 2); },
          {0x86, 0x07, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x02, 'i', 'd', 0x02}},
-        {"the empty date-time",
-         [] { Ingestor::OnDeferredDeleteList("lib", "asset", QZDateTime()); },
+        {"the empty date-time", [] { Ingestor::OnDeferredDeleteList("lib", "asset", QZDateTime()); },
          join({{0x9E, 0x07, -1, 0x05}, text("asset"), {0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0, 0, 0}})},
         {"a media type of -1 takes 5 bytes",
          [] { Ingestor::DeleteMediaLibraryFile(7, QZHash(), QZMediaFileType::Enum(-1), "url"); },
          {0x68, 0x07, 0x07, -1, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, -1}},
-        {"a message of 17 bytes",
-         [&] { FileIngestor::Trace(message17); },
-         join({{0x96, 0x05, 0x11}, text(message17)})},
+        {"a message of 17 bytes", [&] { FileIngestor::Trace(message17); }, join({{0x96, 0x05, 0x11}, text(message17)})},
         {"a pointer of 47 bits takes 7 bytes",
          [] { CatalogServer::Constructed(1, reinterpret_cast<const void*>(0x7FFFFFFFFFFFULL)); },
          {0xEE, 0x02, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x1F}},
@@ -250,8 +244,7 @@ TEST_F(QZInstrumentationEventsTest, ConfigurationGatesOpenForTheirTextLineAlone)
 TEST_F(QZInstrumentationEventsTest, SecretConfigurationValuesAreMaskedInRecordsAndLines) {
     using Event = void (*)(const InternedStringParam&, StringParam);
     const Event configurationEvents[] = {&Catalog::GetConfigurationValue, &Catalog::SetConfigurationValue,
-                                         &Catalog::GetSharedConfigurationValue,
-                                         &Catalog::SetSharedConfigurationValue};
+                                         &Catalog::GetSharedConfigurationValue, &Catalog::SetSharedConfigurationValue};
     QZTest::LogCapture capture;
     QZInstrumentation::EnableEtm(1);
     for (Event event : configurationEvents) {
@@ -288,8 +281,8 @@ TEST_F(QZInstrumentationEventsTest, SensitiveStatementsShowNoValues) {
         SQL::Row("SELECT 'hunter2'");
     }
     Catalog::SqlBinding(2, "visible");
-    const std::map<std::string, size_t> valueArgument = {{"Catalog::SqlBinding", 1}, {"SQL::ExpandedStatement", 1},
-                                                         {"SQL::VerySlowStatement", 3}, {"SQL::Row", 0}};
+    const std::map<std::string, size_t> valueArgument = {
+        {"Catalog::SqlBinding", 1}, {"SQL::ExpandedStatement", 1}, {"SQL::VerySlowStatement", 3}, {"SQL::Row", 0}};
     std::vector<std::string> shown;
     for (const QZEtmDecodedRecord& record : events())
         shown.push_back(record.name() + " " + record.args[valueArgument.at(record.name())].text);
