@@ -57,7 +57,8 @@ Table format. Blank lines and lines starting with '#' are ignored. Fields of a r
                  Masked texts, written and printed as "string" (or "short-string") of what is shown:
                    masked-string              an empty text as is, any other text as the fixed mask
                    config-string:<key>        the mask when the argument <key> (interned or string) names a
-                                              secret configuration key, else the text
+                                              secret configuration key, else the text; an interned key given
+                                              by its id alone is looked up
                    sql-string, sql-short-string the mask while the thread runs a sensitive statement
                                               (QZEtmMask::SensitiveStatement), else the text
       text:      "-" or <text level 1-6> "<printf format>": the event's text line, one conversion per
@@ -482,7 +483,7 @@ def mask_statements(area, event):
         key = ""
         if arg.key:
             key_arg = next(a for a in event.args if a.name == arg.key)
-            key = f"{key_arg.name}.text()" if key_arg.kind == "interned" else key_arg.name
+            key = key_arg.name
         expression = MASKED_KINDS[arg.mask][1].format(v=arg.name, key=key)
         lines.append(f"const StringParam {arg.shown()} = {expression};")
     return lines

@@ -1,6 +1,9 @@
 // Masking of secret texts in trace records and text lines.
 #include "QZEtmMask.h"
 
+#include "InternedStringParam.h"
+#include "QZInstrumentation_base.h"
+
 #include <algorithm>
 #include <array>
 
@@ -35,6 +38,12 @@ StringParam QZEtmMask::always(const StringParam& text) {
 
 StringParam QZEtmMask::configValue(const StringParam& key, const StringParam& value) {
     return isSecretKey(key.view()) ? always(value) : value;
+}
+
+StringParam QZEtmMask::configValue(const InternedStringParam& key, const StringParam& value) {
+    if (!key.text().view().empty() || value.view().empty())
+        return configValue(key.text(), value);
+    return configValue(QZInstrumentation_base::getStringFromInterned(key.id(), true), value);
 }
 
 StringParam QZEtmMask::sensitive(const StringParam& text) {

@@ -5,6 +5,7 @@
 
 #include "StringParam.h"
 
+class InternedStringParam;
 #include <string_view>
 
 class QZEtmMask {
@@ -34,6 +35,8 @@ public:
     static StringParam always(const StringParam& text);
     // `value` masked when `key` is a secret key, else `value`.
     static StringParam configValue(const StringParam& key, const StringParam& value);
+    // The same for an interned key; a key given by its id alone is looked up in the trace log's interner.
+    static StringParam configValue(const InternedStringParam& key, const StringParam& value);
     // `text` masked while the calling thread runs a sensitive statement, else `text`.
     static StringParam sensitive(const StringParam& text);
 };

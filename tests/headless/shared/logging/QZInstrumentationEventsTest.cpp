@@ -251,22 +251,26 @@ TEST_F(QZInstrumentationEventsTest, SecretConfigurationValuesAreMaskedInRecordsA
         event(InternedStringParam(StringParam("TLS_PrivateKey")), "-----BEGIN PRIVATE KEY-----");
         event(InternedStringParam(StringParam("rtoken")), "");
         event(InternedStringParam(StringParam("Theme")), "dark");
+        event(InternedStringParam(QZInstrumentation_base::GetOrCreateInternedString("cookie")), "session=42");
     }
     std::vector<std::string> values;
     for (const QZEtmDecodedRecord& record : events())
         values.push_back(record.args[0].text + "=" + record.args[1].text);
-    const std::vector<std::string> one = {"TLS_PrivateKey=<masked>", "rtoken=", "Theme=dark"};
+    const std::vector<std::string> one = {"TLS_PrivateKey=<masked>", "rtoken=", "Theme=dark", "cookie=<masked>"};
     std::vector<std::string> expected;
     for (int i = 0; i < 4; ++i)
         expected.insert(expected.end(), one.begin(), one.end());
     EXPECT_EQ(values, expected);
-    for (const std::string& line : capture.lines(TextLevel::Trace))
+    for (const std::string& line : capture.lines(TextLevel::Trace)) {
         EXPECT_EQ(line.find("PRIVATE KEY"), std::string::npos) << line;
+        EXPECT_EQ(line.find("session=42"), std::string::npos) << line;
+    }
     const std::string file = [] {
         const auto bytes = fileBytes(QZInstrumentation_base::getCurrentEtmPath().path);
         return std::string(bytes.begin(), bytes.end());
     }();
     EXPECT_EQ(file.find("PRIVATE KEY"), std::string::npos);
+    EXPECT_EQ(file.find("session=42"), std::string::npos);
 }
 
 TEST_F(QZInstrumentationEventsTest, SensitiveStatementsShowNoValues) {
