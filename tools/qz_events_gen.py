@@ -66,6 +66,9 @@ Table format. Blank lines and lines starting with '#' are ignored. Fields of a r
                  revisions, locations and date-times, "0x%p" for pointers).
   A Begin event (name ending in Begin) returns the time of its record; unless `noscope`, the class
   <Name>Scope closes it and the table must hold the gate IsTraceEnabled<Name>.
+
+Each function encodes its record into one QZEtmRecord under QZInstrumentation_base::RecordLock and writes it
+whole; the counted or immediate flush follows only a record that was written.
 """
 
 import argparse
