@@ -15,3 +15,4 @@ pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 find_package(ZLIB REQUIRED)
 find_program(MSGFMT_PROGRAM msgfmt REQUIRED)
 find_package(cpprestsdk REQUIRED)
+find_package(spdlog REQUIRED) # the comparison of the trace-event benchmark

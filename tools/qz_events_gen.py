@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the trace-event functions of every area from the event tables.
 
-Usage: qz_events_gen.py --out DIR --resources DIR TABLE.events...
+Usage: qz_events_gen.py --out DIR --resources DIR [--samples DIR] TABLE.events...
 
 One table file per area, named after the area (App.events holds the area App). Outputs, written only when
 their text changes:
@@ -10,18 +10,25 @@ their text changes:
   DIR/QZEtmEventCatalog.cpp            the record layout of every event, for readers of trace files
   RESOURCES/QZTraceETMManifest.xml     the catalogue for the trace viewer (root "quozeltrace")
   RESOURCES/QZETWManifest.man          the same as an instrumentation manifest (root "instrumentationManifest")
+  SAMPLES/QZInstrumentationSamples.cpp (with --samples) one call of every event with sample arguments, for tests
 
 Table format. Blank lines and lines starting with '#' are ignored. Fields of a row are separated by '|'.
 
-  area <Name> "<text prefix>" [internal]
+  area <Name> "<text prefix>" [internal] [silentdrop]
       First line of the file. `internal` marks the trace file's own bookkeeping area: its functions test
       level 1 only, skip the initialisation test, interning and text lines, and count towards no flush.
+      `silentdrop`: when the level falls below an event's level while the event waits for the trace lock, the
+      event returns without its text line too (by default the text line still follows its flag).
   include <Header.h>
       An extra header the area's declarations need (for enumeration types).
   enum <Type> <Name>=<value> ...
       The value map of an enumeration argument type, for the manifests.
-  gate <IsTraceEnabledName> | <level>
-      A gate: true when the trace level is at least <level>. Reads the level only.
+  intenum <Type>
+      An enumeration whose header the area cannot include yet: its arguments are taken as int (same record
+      bytes); the manifests still name the type.
+  gate <IsTraceEnabledName> | <level> [text]
+      A gate: true when the trace level is at least <level>. With `text` it is also true while the text flag of
+      the event it names (IsTraceEnabled<Event>) is on, so that callers prepare arguments a text line needs.
   <Event> | <id> | <level> [flags] | <arguments> | <text>
       One event function.
       id:        decimal event id, unique over all tables.
@@ -33,7 +40,8 @@ Table format. Blank lines and lines starting with '#' are ignored. Fields of a r
                    notime     (internal only) no time word;
                    threadword (internal only) the first argument is the trace thread id of the time word
                               and is not written.
-      arguments: "-" or comma-separated "<name> <kind>", kinds:
+      arguments: "-", "as <Event>" (the arguments of another event of the area), or comma-separated
+                 "<name> <kind>", kinds:
                    int, uint, device          varint of the 32-bit pattern (int, unsigned int, QZDeviceId)
                    enum:<Type>                the same, widened by the enumeration's own signedness
                    int64, pointer             varint of the 64-bit pattern (long long, const void*)
@@ -54,12 +62,22 @@ Table format. Blank lines and lines starting with '#' are ignored. Fields of a r
                                               parameters left out, in the record and the text line (QZEtmUrl)
                    short-path                 as short-string, interned before every other argument
                    secret, secret-bjson       a credential: always written empty (varint 0), shown empty
+                 Masked texts, written and printed as "string" (or "short-string") of what is shown:
+                   masked-string              an empty text as is, any other text as the fixed mask
+                   config-string:<key>        the mask when the argument <key> (interned or string) names a
+                                              secret configuration key, else the text; an interned key given
+                                              by its id alone is looked up
+                   sql-string, sql-short-string the mask while the thread runs a sensitive statement
+                                              (QZEtmMask::SensitiveStatement), else the text
       text:      "-" or <text level 0-6> "<printf format>": the event's text line, one conversion per
                  argument in order ("%.*s" for texts, "%d" for 32-bit kinds, "%lld", "%f", "%s" for hashes,
                  revisions, locations and date-times, "0x%p" for pointers). A format may show only the leading
                  arguments; the rest are in the record only. A line of text level 0 is never shown.
   A Begin event (name ending in Begin) returns the time of its record; unless `noscope`, the class
   <Name>Scope closes it and the table must hold the gate IsTraceEnabled<Name>.
+
+Each function encodes its record into one QZEtmRecord under QZInstrumentation_base::RecordLock and writes it
+whole; the counted or immediate flush follows only a record that was written.
 """
 
 import argparse
@@ -87,8 +105,15 @@ KINDS = {
     "revision": ("const QZTRev&", "{v}.toTraceString().c_str()", "revision", "inline"),
     "bjson": ("const QZBJson&", None, "bjson", "inline"),
     "location": ("const SourceLocation&", "{v}.toString().c_str()", "location", "interned"),
-    "datetime": ("const QZDateTime&", "{v}.toDebugString(QZDateTime::TimeZoneOffset::ToLocal).c_str()", "datetime",
-                 "fixed"),
+    "datetime": ("const QZDateTime&", "QZEtmText::dateTime({v}).c_str()", "datetime", "fixed"),
+}
+
+# Masked kinds: (written kind, expression of the text shown; {v} the argument, {key} the key's text).
+MASKED_KINDS = {
+    "masked-string": ("string", "QZEtmMask::always({v})"),
+    "config-string": ("string", "QZEtmMask::configValue({key}, {v})"),
+    "sql-string": ("string", "QZEtmMask::sensitive({v})"),
+    "sql-short-string": ("short-string", "QZEtmMask::sensitive({v})"),
 }
 
 KIND_ENUM = {
@@ -131,13 +156,27 @@ class TableError(Exception):
 
 
 class Arg:
-    def __init__(self, name, kind, enum_type):
+    def __init__(self, name, kind, enum_type, mask=None, key=None):
         self.name = name
-        self.kind = kind
+        self.kind = kind  # the written kind
         self.enum_type = enum_type
+        self.int_enum = False  # an enumeration taken as int (intenum)
+        self.mask = mask  # the masked kind's name, or None
+        self.key = key  # config-string: the key argument
 
     def cpp_type(self):
+        if self.int_enum:
+            return "int"
         return KINDS[self.kind][0].format(t=self.enum_type)
+
+    def shown(self):
+        """The expression of the value written and printed: the argument, or its masked local."""
+        return self.name + "Shown" if self.mask else self.name
+
+    def text_values(self):
+        if self.int_enum:
+            return self.shown()
+        return KINDS[self.kind][1].format(v=self.shown(), t=self.enum_type)
 
 
 class Event:
@@ -173,34 +212,46 @@ class Event:
 
 
 class Area:
-    def __init__(self, name, prefix, internal, path):
+    def __init__(self, name, prefix, options, path):
         self.name = name
         self.prefix = prefix
-        self.internal = internal
+        self.internal = "internal" in options
+        self.silent_drop = "silentdrop" in options
         self.path = path
         self.includes = []
         self.enums = {}
-        self.gates = []  # (name, level)
+        self.int_enums = set()
+        self.gates = []  # (name, level, text event or None)
         self.events = []
 
 
 def parse_args(text, where):
     if text == "-":
         return []
+    if text.startswith("as "):
+        return text.split()[1]  # resolved once the area is read
     args = []
     for item in text.split(","):
         parts = item.split()
         if len(parts) != 2:
             raise TableError(f"{where}: argument '{item.strip()}' is not '<name> <kind>'")
         name, kind = parts
-        enum_type = None
+        enum_type, mask, key = None, None, None
         if kind.startswith("enum:"):
             kind, enum_type = "enum", kind[len("enum:"):]
+        if kind.startswith("config-string:"):
+            kind, key = "config-string", kind[len("config-string:"):]
+        if kind in MASKED_KINDS:
+            mask, kind = kind, MASKED_KINDS[kind][0]
         if kind not in KINDS:
             raise TableError(f"{where}: unknown argument kind '{kind}'")
         if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", name) or name.startswith("qz"):
             raise TableError(f"{where}: bad argument name '{name}' (names beginning 'qz' are the generator's)")
-        args.append(Arg(name, kind, enum_type))
+        args.append(Arg(name, kind, enum_type, mask, key))
+    for arg in args:
+        if arg.mask == "config-string" and not any(a.name == arg.key and a.kind in ("interned", "string")
+                                                   for a in args):
+            raise TableError(f"{where}: config-string '{arg.name}' needs a text argument '{arg.key}'")
     return args
 
 
@@ -223,16 +274,19 @@ def parse_table(path):
         if not line or line.startswith("#"):
             continue
         if area is None:
-            m = re.fullmatch(r'area\s+(\w+)\s+"([^"]*)"(\s+internal)?', line)
+            m = re.fullmatch(r'area\s+(\w+)\s+"([^"]*)"((?:\s+(?:internal|silentdrop))*)', line)
             if not m:
-                raise TableError(f"{where}: the first line must be 'area <Name> \"<prefix>\" [internal]'")
-            area = Area(m.group(1), m.group(2), bool(m.group(3)), path)
+                raise TableError(f"{where}: the first line must be 'area <Name> \"<prefix>\" [internal] [silentdrop]'")
+            area = Area(m.group(1), m.group(2), set(m.group(3).split()), path)
             expected = os.path.splitext(os.path.basename(path))[0]
             if area.name != expected:
                 raise TableError(f"{where}: area {area.name} must live in {area.name}.events")
             continue
         if line.startswith("include "):
             area.includes.append(line.split(None, 1)[1].strip())
+            continue
+        if line.startswith("intenum "):
+            area.int_enums.add(line.split()[1])
             continue
         if line.startswith("enum "):
             parts = line.split()
@@ -244,12 +298,14 @@ def parse_table(path):
             continue
         fields = [field.strip() for field in line.split("|")]
         if fields[0].startswith("gate "):
-            if len(fields) != 2:
-                raise TableError(f"{where}: a gate row is 'gate <Name> | <level>'")
+            level_words = fields[1].split() if len(fields) == 2 else []
+            if len(fields) != 2 or not level_words or level_words[1:] not in ([], ["text"]):
+                raise TableError(f"{where}: a gate row is 'gate <Name> | <level> [text]'")
             name = fields[0].split()[1]
             if not name.startswith("IsTraceEnabled"):
                 raise TableError(f"{where}: a gate's name begins with IsTraceEnabled")
-            area.gates.append((name, int(fields[1])))
+            text_event = name[len("IsTraceEnabled"):] if level_words[1:] else None
+            area.gates.append((name, int(level_words[0]), text_event))
             continue
         if len(fields) != 5:
             raise TableError(f"{where}: an event row has five fields: event | id | level | arguments | text")
@@ -274,18 +330,36 @@ def parse_table(path):
                       text_format, where)
         if area.internal and text_format:
             raise TableError(f"{where}: internal events have no text line")
-        if "threadword" in flags and (not event.args or event.args[0].kind != "uint"):
-            raise TableError(f"{where}: a threadword event takes the thread id as its first (uint) argument")
-        if text_format is not None:
-            check_format(event, where)
         area.events.append(event)
     if area is None:
         raise TableError(f"{path}: empty table")
-    gates = {name for name, _ in area.gates}
+    resolve_area(area)
+    gates = {name for name, _, _ in area.gates}
     for event in area.events:
         if event.scope_class and "IsTraceEnabled" + event.base_name not in gates:
             raise TableError(f"{event.where}: scope {event.scope_class} needs gate IsTraceEnabled{event.base_name}")
     return area
+
+
+def resolve_area(area):
+    """Copies the arguments of "as" rows, marks int-taken enumerations and checks formats and text gates."""
+    by_name = {event.name: event for event in area.events}
+    for event in area.events:
+        if isinstance(event.args, str):
+            source = by_name.get(event.args)
+            if source is None or isinstance(source.args, str):
+                raise TableError(f"{event.where}: 'as {event.args}' names no event of the area with arguments")
+            event.args = [Arg(a.name, a.kind, a.enum_type, a.mask, a.key) for a in source.args]
+    for event in area.events:
+        for arg in event.args:
+            arg.int_enum = arg.kind == "enum" and arg.enum_type in area.int_enums
+        if "threadword" in event.flags and (not event.args or event.args[0].kind != "uint"):
+            raise TableError(f"{event.where}: a threadword event takes the thread id as its first (uint) argument")
+        if event.text_format is not None:
+            check_format(event, event.where)
+    for name, _, text_event in area.gates:
+        if text_event and (text_event not in by_name or by_name[text_event].text_format is None):
+            raise TableError(f"{area.path}: gate {name} follows the text flag of {text_event}, which has no text line")
 
 
 def check_catalogue(areas):
@@ -323,7 +397,7 @@ def header_includes(area):
                 includes.add(KIND_HEADERS[arg.kind])
             if arg.kind in ("string", "short-string"):
                 includes.add("StringParam.h")
-            if arg.kind == "enum":
+            if arg.kind == "enum" and not arg.int_enum:
                 includes.add("<type_traits>")
     includes.update(area.includes)
     quoted = sorted(i for i in includes if not i.startswith("<"))
@@ -348,17 +422,22 @@ def generate_header(area):
            "#pragma once", ""]
     out += header_includes(area)
     out += ["", f"namespace QZInstrumentation::{area.name} {{", ""]
-    for name, level in area.gates:
-        out.append(f"// True when the trace level is {level} or more.")
-        out.append(f"inline bool {name}() {{")
-        out.append(f"    return QZInstrumentation_base::_etmLevel.load(std::memory_order_relaxed) >= {level};")
-        out.append("}")
-    if area.gates:
-        out.append("")
     for event in area.events:
         if event.text_format is not None:
             out.append(f"extern QZInstrumentation_base::TraceNotifications {event.name}_Notify;")
     if any(e.text_format is not None for e in area.events):
+        out.append("")
+    for name, level, text_event in area.gates:
+        test = f"QZInstrumentation_base::_etmLevel.load(std::memory_order_relaxed) >= {level}"
+        if text_event:
+            out.append(f"// True when the trace level is {level} or more, or while {text_event}'s text line is on.")
+            test += f" || {text_event}_Notify.isSet()"
+        else:
+            out.append(f"// True when the trace level is {level} or more.")
+        out.append(f"inline bool {name}() {{")
+        out.append(f"    return {test};")
+        out.append("}")
+    if area.gates:
         out.append("")
     for event in area.events:
         out.append(describe(event))
@@ -388,12 +467,12 @@ def generate_header(area):
 
 
 def write_statements(arg, slot_names):
-    v = arg.name
+    v = arg.shown()
     k = arg.kind
     extra = write_extra_kind(arg, slot_names)
     if extra is not None:
         return extra
-    if k in ("int", "uint", "device"):
+    if k in ("int", "uint", "device") or (k == "enum" and arg.int_enum):
         return [f"qzRecord.varint(uint32_t({v}));"]
     if k == "enum":
         return [f"qzRecord.varint(uint32_t(int32_t(static_cast<std::underlying_type_t<{arg.enum_type}>>({v}))));"]
@@ -408,7 +487,7 @@ def write_statements(arg, slot_names):
     if k == "string":
         return [f"qzRecord.string({v});"]
     if k in ("short-string", "short-hash"):
-        return [f"qzRecord.u8({slot_names[v]});"]
+        return [f"qzRecord.u8({slot_names[arg.name]});"]
     if k == "interned":
         return [f"qzRecord.varint(uint32_t({v}.id().getForInstr()));"]
     if k == "hash":
@@ -418,7 +497,7 @@ def write_statements(arg, slot_names):
     if k == "bjson":
         return [f"qzRecord.bjson({v}.bytes());"]
     if k == "location":
-        fn, file = slot_names[v]
+        fn, file = slot_names[arg.name]
         return [f"qzRecord.varint(uint32_t({fn}));", f"qzRecord.varint(uint32_t({file}));",
                 f"qzRecord.varint(uint32_t({v}.line()));"]
     if k == "datetime":
@@ -468,38 +547,38 @@ def write_extra_kind(arg, slot_names):
     return None
 
 
-def generate_function(area, event):
-    body = []
-    level = event.level
-    ret = "qzTime" if event.begin else ""
-    internal = area.internal
-    body.append(f"{signature(event)} {{")
-    body.append("    using QZBase = QZInstrumentation_base;")
-    if event.begin:
-        body.append("    long long qzTime = 0;")
-    gate = f"QZBase::_etmLevel.load(std::memory_order_relaxed) >= {level}"
-    if not internal:
-        gate += " && QZBase::assertInitialized()"
-    body.append(f"    if ({gate}) {{")
-    inner = []
-    if not internal:
-        inner.append("const unsigned qzThread = QZBase::GetEtmThreadId();")
-    inner.append("std::lock_guard qzLock(QZBase::_etmFileMutex);")
-    inner.append(f"if (QZBase::isWritable({level})) {{")
-    rec = []
+def mask_statements(area, event):
+    """The masked texts of an event's arguments, as locals named <arg>Shown."""
+    lines = []
+    for arg in event.args:
+        if not arg.mask:
+            continue
+        key = ""
+        if arg.key:
+            key_arg = next(a for a in event.args if a.name == arg.key)
+            key = key_arg.name
+        expression = MASKED_KINDS[arg.mask][1].format(v=arg.name, key=key)
+        lines.append(f"const StringParam {arg.shown()} = {expression};")
+    return lines
+
+
+def record_statements(area, event):
+    """The statements that write an event's record, with the trace lock held and the level checked."""
+    rec = mask_statements(area, event)
     slot_names = {}
     for arg in interning_order(event):
         rec += intern_extra_kind(arg, slot_names)
+        v = arg.shown()
         if arg.kind == "short-string":
             slot_names[arg.name] = f"{arg.name}Slot"
-            rec.append(f"const unsigned char {arg.name}Slot = interner().InternStringShortTerm({arg.name});")
+            rec.append(f"const unsigned char {arg.name}Slot = interner().InternStringShortTerm({v});")
         elif arg.kind == "short-hash":
             slot_names[arg.name] = f"{arg.name}Slot"
-            rec.append(f"const unsigned char {arg.name}Slot = interner().InternHashShortTerm({arg.name});")
+            rec.append(f"const unsigned char {arg.name}Slot = interner().InternHashShortTerm({v});")
         elif arg.kind == "location":
             slot_names[arg.name] = (f"{arg.name}Function", f"{arg.name}File")
-            rec.append(f"const int {arg.name}Function = {arg.name}.getInternedSourceFunction().getForInstr();")
-            rec.append(f"const int {arg.name}File = {arg.name}.file().getForInstr();")
+            rec.append(f"const int {arg.name}Function = {v}.getInternedSourceFunction().getForInstr();")
+            rec.append(f"const int {arg.name}File = {v}.file().getForInstr();")
     if event.timed:
         thread = event.args[0].name if "threadword" in event.flags else "qzThread"
         if not event.begin:
@@ -511,22 +590,50 @@ def generate_function(area, event):
         rec.append("qzRecord.u32(qzWord);")
     for arg in event.written_args():
         rec += write_statements(arg, slot_names)
-    rec.append("qzRecord.end();")
+    rec.append("if (qzRecord.end()) {")
     if "flush" in event.flags:
-        rec.append("QZBase::FlushEtmInternal();")
+        rec.append("    QZBase::FlushEtmInternal();")
     elif event.timed:
-        rec.append("QZBase::CountedFlush();")
+        rec.append("    QZBase::CountedFlush();")
+    rec.append("}")
+    return rec
+
+
+def generate_function(area, event):
+    level = event.level
+    internal = area.internal
+    body = [f"{signature(event)} {{", "    using QZBase = QZInstrumentation_base;"]
+    if event.begin:
+        body.append("    long long qzTime = 0;")
+    gate = f"QZBase::_etmLevel.load(std::memory_order_relaxed) >= {level}"
+    if not internal:
+        gate += " && QZBase::assertInitialized()"
+    body.append(f"    if ({gate}) {{")
+    inner = []
+    if not internal:
+        inner.append("const unsigned qzThread = QZBase::GetEtmThreadId();")
+    inner.append("QZBase::RecordLock qzLock;")
+    rec = record_statements(area, event)
+    if area.silent_drop:
+        # A level that fell while the lock was awaited ends the call: no record and no text line.
+        inner.append(f"if (QZBase::_etmLevel.load(std::memory_order_relaxed) < {level})")
+        inner.append(f"    return{' 0' if event.begin else ''};")
+        inner.append("if (QZBase::_etmFile) {")
+    else:
+        inner.append(f"if (QZBase::isWritable({level})) {{")
     inner += ["    " + line for line in rec]
     inner.append("}")
     body += ["        " + line for line in inner]
     body.append("    }")
     if event.text_format is not None:
-        values = [KINDS[a.kind][1].format(v=a.name, t=a.enum_type) for a in event.args[: text_arg_count(event)]]
-        call = [str(event.id), c_string(area.prefix), str(event.text_level), c_string(event.text_format)] + values
-        body.append(f"    if ({event.name}_Notify.isSet())")
+        call = [str(event.id), c_string(area.prefix), str(event.text_level), c_string(event.text_format)]
+        call += [arg.text_values() for arg in event.args[: text_arg_count(event)]]
+        body.append(f"    if ({event.name}_Notify.isSet()) {{")
+        body += ["        " + line for line in mask_statements(area, event)]
         body.append(f"        {event.name}_Notify.Raise({', '.join(call)});")
+        body.append("    }")
     if event.begin:
-        body.append(f"    return {ret};")
+        body.append("    return qzTime;")
     body.append("}")
     return body
 
@@ -536,6 +643,8 @@ def generate_source(area):
            f'#include "QZInstrumentation{area.name}.h"', "", '#include "Interner.h"', '#include "QZEtmRecord.h"']
     if any(e.text_format for e in area.events):
         out.append('#include "QZEtmText.h"')
+    if any(a.mask for e in area.events for a in e.args):
+        out.append('#include "QZEtmMask.h"')
     out += ["", "#include <cstdint>", "#include <mutex>", "", f"namespace QZInstrumentation::{area.name} {{", ""]
     for event in area.events:
         if event.text_format is not None:
@@ -598,6 +707,51 @@ def generate_catalog(areas):
 
 
 # ---------------------------------------------------------------------------------------------------------
+# Samples: one call of every event, with the argument values of QZEtmSamples (tests/.../QZEtmSamples.h)
+
+
+SAMPLE_FUNCTIONS = {"int": "i32", "uint": "u32", "int64": "i64", "pointer": "pointer", "float": "f32", "uchar": "u8",
+                    "string": "text", "short-string": "text", "hash": "hash", "short-hash": "hash",
+                    "revision": "revision", "bjson": "bjson", "location": "location", "datetime": "dateTime"}
+
+
+def has_sample(event):
+    """Whether every argument of the event has a sample here. The credential, address, needs and error kinds of
+    the sync and network areas have their own call table in those areas' tests."""
+    return all(a.kind in SAMPLE_FUNCTIONS or a.kind in ("enum", "interned", "device") for a in event.args)
+
+
+def sample_value(arg, event_id, index):
+    n = f"{event_id}, {index}"
+    k = arg.kind
+    if k == "enum":
+        return f"S::enumValue({n})" if arg.int_enum else f"static_cast<{arg.enum_type}>(S::enumValue({n}))"
+    if k == "interned":
+        return f"InternedStringParam(StringParam(S::text({n})))"
+    if k == "device":
+        return f"QZDeviceId(S::u32({n}))"
+    return f"S::{SAMPLE_FUNCTIONS[k]}({n})"
+
+
+def generate_samples(areas):
+    out = ["// One call of every trace event with sample arguments, generated from the event tables: do not edit.",
+           '#include "QZEtmSamples.h"', ""]
+    out += [f'#include "QZInstrumentation{a.name}.h"' for a in areas if not a.internal]
+    out += ["", "namespace {", "", "using S = QZEtmSamples;", "", "constexpr QZEtmSample kSamples[] = {"]
+    for area in areas:
+        if area.internal:
+            continue
+        for event in filter(has_sample, area.events):
+            values = ", ".join(sample_value(a, event.id, i) for i, a in enumerate(event.args))
+            masked = sum(1 << i for i, a in enumerate(event.args) if a.mask == "masked-string")
+            call = f"QZInstrumentation::{area.name}::{event.name}({values});"
+            out.append(f"    {{{event.id}, {masked}u, [] {{ {call} }}}},")
+    out += ["};", "", "} // namespace", "", "std::span<const QZEtmSample> QZEtmSamples::all() {",
+            "    return kSamples;", "}"]
+    return "\n".join(out) + "\n"
+
+
+# ---------------------------------------------------------------------------------------------------------
 # Manifests
 
 
@@ -635,8 +789,9 @@ def generate_etm_manifest(areas, version):
                 out.append(f'      <arg name="{attr(arg.name)}" type="{attr(arg_type_name(arg))}" '
                            f'encoding="{KINDS[arg.kind][3]}"/>')
             out.append("    </event>")
-        for name, level in area.gates:
-            out.append(f'    <gate name="{attr(name)}" level="{level}"/>')
+        for name, level, text_event in area.gates:
+            text = f' text="{attr(text_event)}"' if text_event else ""
+            out.append(f'    <gate name="{attr(name)}" level="{level}"{text}/>')
         out.append("  </class>")
     out.append("</quozeltrace>")
     return "\n".join(out) + "\n"
@@ -704,6 +859,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", required=True)
     parser.add_argument("--resources", required=True)
+    parser.add_argument("--samples", help="folder of the generated sample calls (for tests)")
     parser.add_argument("--version", type=int, default=12425)
     parser.add_argument("tables", nargs="+")
     options = parser.parse_args()
@@ -722,6 +878,9 @@ def main():
     write_if_changed(os.path.join(options.out, "QZInstrumentationLogLevels.h"), header)
     write_if_changed(os.path.join(options.out, "QZInstrumentationLogLevels.cpp"), source)
     write_if_changed(os.path.join(options.out, "QZEtmEventCatalog.cpp"), generate_catalog(areas))
+    if options.samples:
+        os.makedirs(options.samples, exist_ok=True)
+        write_if_changed(os.path.join(options.samples, "QZInstrumentationSamples.cpp"), generate_samples(areas))
     write_if_changed(os.path.join(options.resources, "QZTraceETMManifest.xml"),
                      generate_etm_manifest(areas, options.version))
     write_if_changed(os.path.join(options.resources, "QZETWManifest.man"),

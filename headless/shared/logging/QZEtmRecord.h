@@ -1,6 +1,7 @@
-// QZEtmRecord: assembles one event-trace record in a small buffer and appends it to the trace file in as few
-// writes as possible. Fixed-width numbers are little-endian; varints are unsigned base-128, least significant
-// group first. The caller holds the trace file's mutex, so the stream's own lock is skipped.
+// QZEtmRecord: assembles one event-trace record in memory and appends it to the trace file with one write, so
+// that a record reaches the file whole or not at all. Fixed-width numbers are little-endian; varints are
+// unsigned base-128, least significant group first. The caller holds the trace file's mutex, so the stream's
+// own lock is skipped.
 #pragma once
 
 #include "StringParam.h"
@@ -9,22 +10,18 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <vector>
 
 class QZEtmRecord {
 public:
-    // The longest text or document a record holds: its length is a 32-bit varint.
-    static constexpr size_t kMaxLength = UINT32_MAX;
-
     // Writes to `file`; a null file drops every byte (the trace is off).
     explicit QZEtmRecord(FILE* file) : file_(file) {}
+    // Writes what is still unwritten (end()).
     ~QZEtmRecord() { end(); }
     QZEtmRecord(const QZEtmRecord&) = delete;
     QZEtmRecord& operator=(const QZEtmRecord&) = delete;
 
-    void u8(uint8_t value) {
-        reserve(1);
-        buffer_[used_++] = value;
-    }
+    void u8(uint8_t value) { *reserve(1) = value; }
     void u16(uint16_t value) { fixed(value, 2); }
     void u32(uint32_t value) { fixed(value, 4); }
     void i32(int32_t value) { fixed(uint32_t(value), 4); }
@@ -36,58 +33,63 @@ public:
     }
     // 1 to 10 bytes; a 32-bit pattern takes at most 5.
     void varint(uint64_t value) {
-        reserve(10);
+        uint8_t* out = reserve(10);
+        size_t n = 0;
         while (value >= 0x80) {
-            buffer_[used_++] = uint8_t(value | 0x80);
+            out[n++] = uint8_t(value | 0x80);
             value >>= 7;
         }
-        buffer_[used_++] = uint8_t(value);
+        out[n++] = uint8_t(value);
+        used_ -= 10 - n;
     }
     void bytes(const void* data, size_t length) {
-        if (length > sizeof buffer_ - used_) {
-            end();
-            if (file_ && length)
-                ::fwrite_unlocked(data, 1, length, file_);
-            return;
-        }
-        std::memcpy(buffer_ + used_, data, length);
-        used_ += length;
+        if (length)
+            std::memcpy(reserve(length), data, length);
     }
-    // The text's length as a varint, then its bytes; a NUL-terminated text is measured. A text longer than a
-    // 32-bit length can hold is refused and written as the empty text.
+    // The text's length as a varint, then its bytes; a NUL-terminated text is measured. A text of 2^32 bytes or
+    // more has no 32-bit length: it refuses the whole record.
     void string(const StringParam& text) {
-        std::string_view view = text.view();
-        if (view.size() > kMaxLength)
-            view = "";
-        varint(uint32_t(view.size()));
-        bytes(view.data(), view.size());
+        const std::string_view view = text.view();
+        sized(view.data(), view.size());
     }
-    // The size as a varint, then the bytes; a document longer than a 32-bit size is written empty.
-    void bjson(std::span<const uint8_t> encoded) {
-        if (encoded.size() > kMaxLength)
-            encoded = encoded.first(0);
-        varint(uint32_t(encoded.size()));
-        bytes(encoded.data(), encoded.size());
-    }
-    // Hands what is buffered to the file.
-    void end() {
-        if (used_ && file_)
-            ::fwrite_unlocked(buffer_, 1, used_, file_);
-        used_ = 0;
-    }
+    // The size as a varint, then the bytes; 2^32 bytes or more refuse the record, as for string().
+    void bjson(std::span<const uint8_t> encoded) { sized(encoded.data(), encoded.size()); }
+
+    // Appends the record to the file in one write and starts an empty one. Returns true when a whole record was
+    // written; false for a null file, an empty or refused record, or a failed write, which stops the trace
+    // (QZInstrumentation_base::StopOnWriteFailure).
+    bool end();
 
 private:
-    void reserve(size_t n) {
-        if (used_ + n > sizeof buffer_)
-            end();
+    static constexpr size_t kInline = 256;
+
+    uint8_t* reserve(size_t n) {
+        if (n > capacity_ - used_)
+            grow(n);
+        uint8_t* out = data_ + used_;
+        used_ += n;
+        return out;
     }
+    void grow(size_t n);
     void fixed(uint64_t value, size_t width) {
-        reserve(width);
+        uint8_t* out = reserve(width);
         for (size_t i = 0; i < width; ++i)
-            buffer_[used_++] = uint8_t(value >> (8 * i));
+            out[i] = uint8_t(value >> (8 * i));
+    }
+    void sized(const void* data, size_t length) {
+        if (length > UINT32_MAX) {
+            refused_ = true;
+            return;
+        }
+        varint(length);
+        bytes(data, length);
     }
 
     FILE* file_;
+    bool refused_ = false;
     size_t used_ = 0;
-    uint8_t buffer_[256];
+    size_t capacity_ = kInline;
+    uint8_t* data_ = inline_;
+    std::vector<uint8_t> heap_; // a record larger than the inline buffer
+    uint8_t inline_[kInline];
 };

@@ -1,10 +1,13 @@
-// QZEtmText: the "%.*s" values of a text argument in an event's text line.
+// QZEtmText: the text values of event arguments in an event's text line.
 #pragma once
 
 #include "StringParam.h"
 
 #include <algorithm>
 #include <climits>
+#include <string>
+
+class QZDateTime;
 
 namespace QZEtmText {
 
@@ -18,5 +21,8 @@ inline const char* chars(const StringParam& text) {
     const char* data = text.view().data();
     return data ? data : "";
 }
+// A date-time in local time for "%s". Works on a copy, so the caller's value is never written to; the empty
+// value is printed as it is, without a zone adjustment.
+std::string dateTime(const QZDateTime& value);
 
 } // namespace QZEtmText

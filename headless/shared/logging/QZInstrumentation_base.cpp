@@ -11,19 +11,26 @@
 #include "QZEtmSizeBudget.h"
 #include "QZInstrumentationApp.h"
 #include "QZInstrumentationInternal.h"
+#include "QZInstrumentationLog.h"
 #include "QZLogger.h"
 #include "QZProcessInfo.h"
 #include "QZTextNotificationListeners.h"
 #include "System.h"
 
+#include <cerrno>
 #include <ctime>
+#include <stdio_ext.h>
+#include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
 // Guarded by _etmFileMutex.
 QZInstrumentation_base::Limits g_limits;
-bool g_reentering = false; // a roll-over or a close is writing its last records
+bool g_reentering = false;       // a roll-over or a close is writing its last records
+long long g_flushedPosition = 0; // the end of the last record flushed to the trace file whole
+int g_writeError = 0;            // the error of the pending write-failure line
 
 // Sets a flag for the life of a scope.
 class FlagScope {
@@ -58,10 +65,16 @@ QZEtmFiles sessionFiles() {
     return QZEtmFiles(system ? system->getQuozLogDirectory() : QZFSPath(), QZSessionId().toString());
 }
 
-// Reads the stream's position after flushing it.
+// Reads the stream's position after flushing it; a failed flush stops the trace.
 long long flushedPosition(FILE* file) {
-    std::fflush(file);
-    return static_cast<long long>(::ftello(file));
+    if (!file)
+        return g_flushedPosition;
+    if (std::fflush(file) != 0) {
+        QZInstrumentation_base::StopOnWriteFailure(file, errno);
+        return g_flushedPosition;
+    }
+    g_flushedPosition = static_cast<long long>(::ftello(file));
+    return g_flushedPosition;
 }
 
 // The header records of a new file, written at the level in force.
@@ -117,7 +130,7 @@ void QZInstrumentation_base::EnableEtm(long long metadataVersion, int level) {
     InternedString::InternLiteral(StringParam(), InternedString::kNone); // resolve the pending literals
     std::vector<QZFSPath> doomed;
     {
-        std::lock_guard lock(_etmFileMutex);
+        RecordLock lock;
         _metadataVersion = metadataVersion;
         DisableEtm();
         System* system = System::get();
@@ -137,6 +150,7 @@ void QZInstrumentation_base::EnableEtm(long long metadataVersion, int level) {
                      });
 
         _etmFile = std::fopen(plan.newFile.path.c_str(), "wb");
+        g_flushedPosition = 0;
         if (_etmFile) {
             QZEtmRecord(_etmFile).i64(metadataVersion);
             _etmLevel.store(level);
@@ -152,7 +166,7 @@ void QZInstrumentation_base::EnableEtm(long long metadataVersion, int level) {
 }
 
 void QZInstrumentation_base::DisableEtm() {
-    std::lock_guard lock(_etmFileMutex);
+    RecordLock lock;
     if (_etmLevel.load() > 0) {
         FlagScope closing(g_reentering); // no roll-over while the file ends
         QZInstrumentation::App::LogClose();
@@ -165,7 +179,7 @@ void QZInstrumentation_base::DisableEtm() {
 }
 
 void QZInstrumentation_base::FlushEtmInternal() {
-    std::lock_guard lock(_etmFileMutex);
+    RecordLock lock;
     if (g_reentering)
         return;
     _flushCount = 0;
@@ -173,7 +187,7 @@ void QZInstrumentation_base::FlushEtmInternal() {
         return;
     const long long position = flushedPosition(_etmFile);
     const int level = _etmLevel.load();
-    if (position <= _lastInterningOverhead + g_limits.rollOverBytes || level <= 0)
+    if (!_etmFile || position <= _lastInterningOverhead + g_limits.rollOverBytes || level <= 0)
         return;
     {
         FlagScope rolling(g_reentering);
@@ -182,6 +196,39 @@ void QZInstrumentation_base::FlushEtmInternal() {
         EnableEtm(_metadataVersion, level);
         QZEnvironment::logAllStartupTables();
     }
+}
+
+void QZInstrumentation_base::FlushEtm() {
+    RecordLock lock;
+    if (_etmLevel.load() > 0)
+        FlushEtmInternal();
+}
+
+void QZInstrumentation_base::StopOnWriteFailure(FILE* file, int error) {
+    std::lock_guard lock(_etmFileMutex); // the caller holds it already; its RecordLock raises the line
+    if (!file || file != _etmFile)
+        return;
+    _etmLevel.store(0);
+    ::__fpurge(file); // the unwritten rest of the stream's buffer goes, not to the file
+    if (::ftruncate(::fileno(file), g_flushedPosition) != 0) {
+        // The file keeps its partial tail; it is the file's last bytes all the same.
+    }
+    std::fclose(file);
+    _etmFile = nullptr;
+    g_writeError = error;
+    _writeFailurePending.store(true);
+}
+
+void QZInstrumentation_base::RaisePendingWriteFailure() {
+    int error = 0;
+    {
+        std::lock_guard lock(_etmFileMutex);
+        if (!_writeFailurePending.exchange(false))
+            return;
+        error = g_writeError;
+    }
+    QZInstrumentation::Log::Error("The trace file could not be written (" + std::generic_category().message(error) +
+                                  "); tracing stopped");
 }
 
 void QZInstrumentation_base::ForceFlush() {
@@ -211,7 +258,7 @@ unsigned QZInstrumentation_base::GetEtmThreadId() {
 }
 
 void QZInstrumentation_base::RollTime() {
-    std::lock_guard lock(_etmFileMutex);
+    RecordLock lock;
     _lastTimeUpper = uniqueTime() & ~0xFFFFFLL;
     QZInstrumentation::Internal::RollTime(_lastTimeUpper);
 }
@@ -229,17 +276,17 @@ void QZInstrumentation_base::LogScopeEnd(unsigned threadId) {
 }
 
 InternedString QZInstrumentation_base::GetOrCreateInternedString(StringParam text) {
-    std::lock_guard lock(_etmFileMutex);
+    RecordLock lock;
     return interner().GetOrCreateInternedString(text);
 }
 
 InternedString QZInstrumentation_base::GetOrCreateInternedStringLiteral(StringParam text) {
-    std::lock_guard lock(_etmFileMutex);
+    RecordLock lock;
     return interner().GetOrCreateInternedStringLiteral(text);
 }
 
 int QZInstrumentation_base::GetOrCreateInternedHash(const QZHash& hash) {
-    std::lock_guard lock(_etmFileMutex);
+    RecordLock lock;
     return interner().GetOrCreateInternedHash(hash);
 }
 

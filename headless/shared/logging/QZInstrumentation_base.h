@@ -58,6 +58,8 @@ public:
     static inline long long _lastTimeWritten = 0;       // the last clock reading handed out, µs since 1970
     static inline long long _lastTimeWrittenOffset = 0; // how often in a row that reading was handed out
     static inline thread_local bool _initializingHeader = false;
+    static inline thread_local int _recordLockDepth = 0;         // RecordLocks the thread holds
+    static inline std::atomic<bool> _writeFailurePending{false}; // a write failure awaits its text line
 
     // Turns off and moves aside the open trace file, deletes old files beyond the size budget and opens a new
     // trace file at `level`, headed by `metadataVersion`. At level 0 the new file holds only the version. When
@@ -66,7 +68,10 @@ public:
     // Writes App::LogClose, turns the trace off and closes the file. Closes a file opened at level 0 silently.
     static void DisableEtm();
     // Flushes the file, restarts the record count and rolls the file over when it has grown past its limit.
+    // A flush that fails stops the trace (StopOnWriteFailure).
     static void FlushEtmInternal();
+    // FlushEtmInternal under the mutex, for callers that do not hold it; does nothing while tracing is off.
+    static void FlushEtm();
     // FlushEtmInternal, for the platform's immediate-termination path.
     static void ForceFlush();
     // The flush rule after a record: flush on the 501st record since the last flush, or after every record
@@ -94,6 +99,33 @@ public:
     static QZSessionId getAppSession() { return QZSessionId(); }
     // Ends the innermost open scope of trace thread `threadId` (Internal::ScopeEnd).
     static void LogScopeEnd(unsigned threadId);
+
+    // --- Write failures ---
+    // Called with the mutex held when a write to `file` failed with `error`: when `file` is the trace file,
+    // cuts the file back to the end of the last record known to be flushed whole, closes it and turns the trace
+    // off, so that no record follows a partly written one. The Error text line that reports it is raised once,
+    // when the thread lets the mutex go (RecordLock).
+    static void StopOnWriteFailure(FILE* file, int error);
+    // Raises the text line of a write failure, once, if one is pending. Call without the mutex held.
+    static void RaisePendingWriteFailure();
+
+    // Holds _etmFileMutex for a record (or any other work on the file); when the thread's outermost RecordLock
+    // ends, raises the text line of a write failure met meanwhile.
+    class RecordLock {
+    public:
+        RecordLock() {
+            _etmFileMutex.lock();
+            ++_recordLockDepth;
+        }
+        ~RecordLock() {
+            --_recordLockDepth;
+            _etmFileMutex.unlock();
+            if (_recordLockDepth == 0 && _writeFailurePending.load(std::memory_order_relaxed))
+                RaisePendingWriteFailure();
+        }
+        RecordLock(const RecordLock&) = delete;
+        RecordLock& operator=(const RecordLock&) = delete;
+    };
 
     // --- Interning (each takes the mutex) ---
     // The long-term id of `text`: literals by address, other kinds by content. Ids count from 1.

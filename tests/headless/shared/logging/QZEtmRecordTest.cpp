@@ -78,3 +78,31 @@ TEST(QZEtmRecord, NumbersAndTextsHaveTheirFileEncodings) {
     EXPECT_EQ(std::string(text.begin() + 3, text.end() - 1), longText);
     EXPECT_EQ(text.back(), 9);
 }
+
+TEST(QZEtmRecord, ALengthBeyond32BitsRefusesTheWholeRecord) {
+    // The text is never read: its length alone refuses the record.
+    static const char byte = 'x';
+    const StringParam huge(&byte, size_t(1) << 32);
+    const auto bytes = encoded([&](QZEtmRecord& r) {
+        r.u16(598);
+        r.string(huge);
+        EXPECT_FALSE(r.end());
+        r.u16(542); // the next record starts afresh
+        r.varint(uint32_t(300));
+    });
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x1E, 0x02, 0xAC, 0x02}));
+}
+
+TEST(QZEtmRecord, ARecordLargerThanItsBufferIsWrittenInOnePiece) {
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::setvbuf(file, nullptr, _IONBF, 0); // every write reaches the file at once
+    const std::string text(5000, 'q');
+    QZEtmRecord record(file);
+    record.u16(594);
+    record.string(text);
+    EXPECT_EQ(::ftello(file), 0) << "nothing is written before the record ends";
+    EXPECT_TRUE(record.end());
+    EXPECT_EQ(::ftello(file), off_t(2 + 2 + text.size()));
+    std::fclose(file);
+}

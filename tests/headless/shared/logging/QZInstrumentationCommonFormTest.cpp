@@ -96,7 +96,6 @@ TEST_F(QZInstrumentationCommonForm, RecordsHoldIdTimeWordAndArgumentsInTheirEnco
     const std::string documentBytes = "{\"token\":1}";
     const QZBJsonView document(reinterpret_cast<const uint8_t*>(documentBytes.data()),
                                reinterpret_cast<const uint8_t*>(documentBytes.data()) + documentBytes.size());
-    static const char kSmall[] = "0123";
     const Case cases[] = {
         {"int -1 takes five bytes",
          [] { I::BYOC::Throttled(-1); },
@@ -130,9 +129,6 @@ TEST_F(QZInstrumentationCommonForm, RecordsHoldIdTimeWordAndArgumentsInTheirEnco
         {"a peer's reason is written in full, not interned",
          [] { I::KnownDevice::BumpFileRequestError(InternedString(3), "ab", 5, "no"); },
          {0x64, 0x08, X, X, X, X, 0x03, 0x02, 'a', 'b', 0x05, 0x02, 'n', 'o'}},
-        {"a text longer than a 32-bit length is refused",
-         [] { I::TLS::Error("step", StringParam(kSmall, size_t(UINT32_MAX) + 2)); },
-         {0x0E, 0x0E, X, X, X, X, 0x04, 's', 't', 'e', 'p', 0x00}},
     };
     QZInstrumentation::EnableEtm(4);
     for (const Case& c : cases) {
@@ -140,6 +136,16 @@ TEST_F(QZInstrumentationCommonForm, RecordsHoldIdTimeWordAndArgumentsInTheirEnco
         const std::vector<uint8_t> actual = lastRecordBytes();
         EXPECT_EQ(actual, masked(c.bytes, actual)) << c.name;
     }
+}
+
+TEST_F(QZInstrumentationCommonForm, ATextLongerThanAThirtyTwoBitLengthRefusesTheRecord) {
+    static const char kSmall[] = "0123";
+    QZInstrumentation::EnableEtm(4);
+    I::Network::Debug(StringParam::nulTerminatedLiteral("abc"));
+    I::TLS::Error("step", StringParam(kSmall, size_t(UINT32_MAX) + 2));
+    const auto all = recordsWithoutRolls();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back().name(), "Network::Debug");
 }
 
 TEST_F(QZInstrumentationCommonForm, ShortTermArgumentsFollowTheirDefinitions) {

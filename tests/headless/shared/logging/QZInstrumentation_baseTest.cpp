@@ -400,3 +400,18 @@ TEST_F(QZInstrumentation_baseTest, RecordsOfManyThreadsNeverInterleave) {
     }
     EXPECT_EQ(next.size(), size_t(kThreads));
 }
+
+TEST_F(QZInstrumentation_baseTest, FlushEtmTakesTheLockAndDoesNothingWhileTracingIsOff) {
+    QZInstrumentation_base::FlushEtm(); // no file at all
+    QZInstrumentation::EnableEtm(0);
+    QZInstrumentation_base::_flushCount = 7;
+    QZInstrumentation_base::FlushEtm();
+    EXPECT_EQ(QZInstrumentation_base::_flushCount, 7);
+
+    QZInstrumentation::EnableEtm(1);
+    Alert::Display("x");
+    std::thread other([] { QZInstrumentation_base::FlushEtm(); });
+    other.join();
+    EXPECT_EQ(QZInstrumentation_base::_flushCount, 0);
+    EXPECT_EQ(sizeOnDisk(QZInstrumentation_base::getCurrentEtmPath().path), streamPosition());
+}
