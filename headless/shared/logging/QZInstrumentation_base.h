@@ -9,7 +9,6 @@
 #pragma once
 
 #include "InternedString.h"
-#include "QZFSPath.h"
 #include "QZSessionId.h"
 #include "QZStopWatch.h"
 #include "QZTraceNotifications.h"
@@ -22,6 +21,7 @@
 #include <mutex>
 #include <string>
 
+class QZFSPath;
 class QZHash;
 
 class QZInstrumentation_base {
