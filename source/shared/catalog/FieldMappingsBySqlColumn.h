@@ -15,11 +15,14 @@ public:
     using FieldMappings::FieldMappings;
     FieldMappingsBySqlColumn(FieldMappings mappings) : FieldMappings(mappings) {}
 
-    // The mapping whose column is exactly `column` (binary search in byte order), else end().
-    iterator find(const std::string& column) const {
-        const iterator it = std::lower_bound(begin(), end(), column, [](const FieldMapping& m, const std::string& c) {
-            return m.getSqlColumnName() < c;
-        });
-        return it != end() && it->getSqlColumnName() == column ? it : end();
+    // The mapping whose column is exactly `column` (binary search in byte order), else the end position.
+    const FieldMapping* find(const std::string& column) const {
+        const FieldMapping* first = data();
+        const FieldMapping* last = data() + size();
+        const FieldMapping* it = std::lower_bound(
+            first, last, column, [](const FieldMapping& m, const std::string& c) { return m.getSqlColumnName() < c; });
+        return it != last && it->getSqlColumnName() == column ? it : last;
     }
+    // The position after the last mapping.
+    const FieldMapping* endPosition() const { return data() + size(); }
 };
