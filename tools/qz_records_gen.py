@@ -27,7 +27,9 @@ Declaration format. Blank lines and text after '#' are ignored.
   field <Column> <type> [sid=<n>] [local|identity] [default=<C++ expression>] [setters=<forms>]
       One field, in member order; field indexes follow that order (after the parent's fields, from 0 in
       records that are not resources and from 2 in resources). sid: the binary JSON key; none for fields that
-      are not replicated. local: flag 2 (not replicated); identity: flags 11. setters: a comma list of
+      are not replicated. local: flag 2 (not replicated); identity: flags 11; flags=<n> any other flag set
+      (4 no SQL column, 8 insert only, 16 no kind-table write). index=<n> gives the field index itself (-1: no
+      bit in the modified-field set); the following fields go on counting. setters: a comma list of
       value, copy and move (by default value for scalars and copy,move otherwise; "none" for no setter).
       Types: int32 uint32 int64 float double bool device text bjson files localfiles string path datetime
       hash blob ref:<kind code> (a reference to a record of that kind; 0 for any).
@@ -71,6 +73,7 @@ class Field:
             sys.exit(f'{where}: unknown type {type_name}')
         self.sid = 0
         self.flags = 0
+        self.fixed_index = None
         self.default = None
         self.setters = None
         for option in options:
@@ -80,6 +83,10 @@ class Field:
                 self.flags = 2
             elif option == 'identity':
                 self.flags = 11
+            elif option.startswith('flags='):
+                self.flags = int(option[6:])
+            elif option.startswith('index='):
+                self.fixed_index = int(option[6:])
             elif option.startswith('default='):
                 self.default = option[8:]
             elif option.startswith('setters='):
@@ -190,8 +197,12 @@ def resolve(records):
             if record.parent not in ('QZPersistableObject', 'QZResource'):
                 sys.exit(f'{record.path}: parent {record.parent} is not declared')
         start = (max(f.index for f in record.inherited) + 1) if record.inherited else 0
-        for offset, field in enumerate(record.fields):
-            field.index = start + offset
+        for field in record.fields:
+            if field.fixed_index is not None:
+                field.index = field.fixed_index
+            else:
+                field.index = start
+                start += 1
         done.add(record.name)
 
     if 'QZResource' in by_name:
@@ -255,7 +266,8 @@ def setter_lines(field):
         lines.append(f'        if ({equal})')
         lines.append('            return false;')
         lines.append(f'        {field.member} = {store};')
-        lines.append(f'        markFieldModified({field.index});')
+        if field.index >= 0:
+            lines.append(f'        markFieldModified({field.index});')
         if notify:
             lines.append('        onReplicatedFieldModified();')
         lines.append('        return true;')
