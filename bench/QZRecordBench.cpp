@@ -4,6 +4,7 @@
 #include "QZAllocationCounter.h"
 #include "QZAuditEntry.h"
 #include "QZBenchColumn.h"
+#include "QZBenchPlatform.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -87,6 +88,7 @@ struct Fixture {
     QZBenchColumn cbor;
 
     Fixture() {
+        registerBenchPlatform(); // the digests of the hashes
         for (size_t i = 0; i < kRecords; ++i) {
             entries.push_back(makeEntry(i));
             objects.push_back(toJson(*entries.back()));

@@ -91,6 +91,31 @@ TEST_F(QZImportSessionTest, TheSessionReferenceMarksItsFieldAndResolves) {
     EXPECT_EQ(record.getImportSession().getHash(), session->getUniqueHash());
 }
 
+TEST_F(QZImportSessionTest, ReferencesToAnyKindAndClearedReferences) {
+    auto session = std::make_shared<QZImportSession>(&catalog);
+    ASSERT_EQ(store(*session, false), QZDBError::NoError);
+    TestImportable record(&catalog);
+    QZResourceReferenceBase anyKind(&record, 3, QZResource::Type, &catalog);
+    EXPECT_FALSE(anyKind.getTarget()) << "an empty hash points nowhere";
+    anyKind.setHash(session->getUniqueHash());
+    auto target = anyKind.getTarget();
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->getType(), QZImportSession::Type);
+    anyKind.setHash(QZHash::computedFrom(std::string("not stored")));
+    EXPECT_FALSE(anyKind.getTarget());
+
+    // The catalog's deletion processing clears a reference to the deleted record.
+    record.getImportSession().setHash(session->getUniqueHash());
+    record.setModifiedFields({});
+    const FieldMappingsBySqlColumn byColumn = record.getFieldMappingsBySqlColumnName();
+    const FieldMapping* mapping = byColumn.find("ImportSession");
+    ASSERT_NE(mapping, byColumn.endPosition());
+    EXPECT_EQ(mapping->getHashFromField(record), session->getUniqueHash());
+    record.clearHashReference(*mapping, session.get());
+    EXPECT_TRUE(record.getImportSession().getHash().empty());
+    EXPECT_TRUE(record.isFieldModified(2));
+}
+
 TEST_F(QZImportSessionTest, AReplicatedUpsertLeavesLocalCategoriesOutOfTheForm) {
     TestImportable record(&catalog);
     record.setEffectiveCategories(12);
