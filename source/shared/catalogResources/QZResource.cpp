@@ -121,6 +121,8 @@ QZDBError QZResource::refreshFromDB(bool byHash) {
 pplx::task<QZDBError> QZResource::persistToDBAsyncInternal(std::function<void(QZResource*)> modifier,
                                                            const SourceLocation& location) {
     std::shared_ptr<QZResource> self = getShared();
+    if (!self)
+        return pplx::task_from_result(QZDBError::UnknownError);
     QZCatalog* catalog = getCatalog();
     return pplx::create_task(
         [self, modifier = std::move(modifier), location]() {

@@ -86,8 +86,8 @@ public:
     // initialize(), then re-reads this record from its row (by id, or by hash with `byHash`).
     QZDBError refreshFromDB(bool byHash);
     // Applies `modifier` to the current stored state of this record on the catalog thread, under the upsert mutex,
-    // and writes it when the modifier changed a field (always for a record without a row id). The record must be
-    // shared-owned. The task yields the refresh's or the write's error.
+    // and writes it when the modifier changed a field (always for a record without a row id). The task yields the
+    // refresh's or the write's error; UnknownError at once for a record that is not shared-owned.
     pplx::task<QZDBError> persistToDBAsyncInternal(std::function<void(QZResource*)> modifier,
                                                    const SourceLocation& location);
 

@@ -224,6 +224,11 @@ TEST_F(QZResourceTest, AsyncWritePassesOnTheRefreshError) {
     EXPECT_EQ(entry->persistToDBAsyncInternal([&](QZResource*) { called = true; }, QZ_SOURCE_LOCATION).get(),
               QZDBError::NoMoreRows);
     EXPECT_FALSE(called);
+
+    QZAuditEntry unshared(&catalog);
+    EXPECT_EQ(unshared.persistToDBAsyncInternal([&](QZResource*) { called = true; }, QZ_SOURCE_LOCATION).get(),
+              QZDBError::UnknownError);
+    EXPECT_FALSE(called);
 }
 
 TEST_F(QZResourceTest, PersistPassesTheUpsertError) {
