@@ -34,6 +34,9 @@ public:
     // Copies the bytes and nextKey.
     QZBJsonRWBase(const QZBJsonRWBase&) = default;
     QZBJsonRWBase& operator=(const QZBJsonRWBase&) = default;
+    // Moves take the bytes over without copying them.
+    QZBJsonRWBase(QZBJsonRWBase&&) noexcept = default;
+    QZBJsonRWBase& operator=(QZBJsonRWBase&&) noexcept = default;
 
     std::span<const uint8_t> bytes() const override { return this->bufferBytes(); }
 

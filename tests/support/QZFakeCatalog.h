@@ -2,13 +2,21 @@
 // shared configuration records in maps, owns its shared preferences like the real catalog, records the restamps
 // and rating-cache drops it is asked for, and stands in for replication: a record that arrives from another
 // device is stored and its shared preference's cache emptied, as the record's upsert does.
+// As a record store it records every call records make (`calls`, one text line each, in order) and keeps the
+// upserted resources by hash; its upsert runs the record's hooks in the upsert's order, without SQL.
 #pragma once
 
+#include "CallingThreadScheduler.h"
 #include "QZCatalog.h"
 #include "QZCatalogEventSupporter_Availability.h"
+#include "QZDeletedResource.h"
+#include "QZForgottenResource.h"
+#include "QZHashBucketDistribution.h"
+#include "QZResource.h"
 #include "QZSharedConfig.h"
 #include "QZSharedPreferenceAccessor.h"
 #include "QZSharedPreferences.h"
+#include "QZUnknownResource.h"
 #include "QZUser.h"
 
 #include <algorithm>
@@ -16,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QZTest {
@@ -85,6 +94,127 @@ public:
             up ? listener->catalogUp() : listener->catalogDown(false);
     }
 
+    // ---- Record store ----
+
+    QZDeviceId getLocalDeviceId() override { return localDevice; }
+    QZHashBucketDistribution& getHashBucketDistribution() override { return buckets_; }
+
+    // Records "upsertResource <type> id=<id> replicated=<0|1>", then, unless `upsertError` is set, runs the hooks
+    // in the upsert's order: identity, pre-upsert window, a new row id, the tombstone replacement of the stored
+    // record of the same hash, postUpsert, finalized. Keeps a clone by hash.
+    QZDBError upsertResource(const SourceLocation& location, QZResource* resource, bool replicated, bool* stolenOut,
+                             bool deferNeeds, QZDeviceId device, bool) override {
+        calls.push_back("upsertResource " + std::string(resource->typeName()) +
+                        " id=" + std::to_string(resource->getId()) + " replicated=" + (replicated ? "1" : "0"));
+        upsertCallers.push_back(location.getSourceFunction());
+        if (upsertError != QZDBError::NoError)
+            return upsertError;
+        resource->assignIdentifier(replicated);
+        auto stored = resources.find(resource->getUniqueHash());
+        QZUpsertData data;
+        data.previous = stored == resources.end() ? nullptr : stored->second.get();
+        data.replicated = replicated;
+        data.isNew = data.previous == nullptr || data.previous->isDeleted();
+        data.deferNeeds = deferNeeds;
+        data.device = device;
+        if (auto* forgotten = dynamic_cast<const QZForgottenResource*>(resource)) {
+            data.forgotten = true;
+            data.path = forgotten->getPath();
+        } else if (auto* deleted = dynamic_cast<const QZDeletedResource*>(resource)) {
+            data.path = deleted->getPath();
+        }
+        const bool replacing = resource->isDeleted() && data.previous && !data.previous->isDeleted();
+        if (replacing)
+            data.previous->preDelete(data);
+        resource->beginPreUpsert(replicated);
+        QZDBError result = resource->preUpsert(data);
+        const bool preUpsertModified = resource->modifiedDuringPreUpsert();
+        resource->endPreUpsert();
+        if (result != QZDBError::NoError)
+            return result;
+        if (preUpsertModified)
+            calls.push_back("PREUPSERT-MODIFIED");
+        if (!replicated) {
+            const QZTRev revision = resource->getMarshalTRev().empty()
+                                        ? QZTRev(resource->getUniqueHash(), resource->getType()->kindCode, localDevice)
+                                        : resource->getMarshalTRev().next(localDevice, resource->getType()->kindCode,
+                                                                          resource->isDeleted() ? 20 : 1);
+            resource->setMarshalTRev(revision);
+            resource->setStolenDuringUpsert(data, true);
+            if (stolenOut)
+                *stolenOut = true;
+        }
+        if (resource->getId() == 0)
+            resource->setId(nextId++);
+        std::shared_ptr<QZResource> previous = stored == resources.end() ? nullptr : stored->second;
+        resources[resource->getUniqueHash()] = resource->clone();
+        if ((result = resource->postUpsert(data)) != QZDBError::NoError)
+            return result;
+        if (replacing) {
+            data.isNew = true;
+            if ((result = previous->wasJustDeleted(data)) != QZDBError::NoError)
+                return result;
+            calls.push_back("wasJustDeleted " + std::string(previous->typeName()) +
+                            (data.forgotten ? " forgotten" : "") + " path=" + data.path.path);
+        }
+        const std::bitset<128> changed = resource->getModifiedFields();
+        resource->setModifiedFields({});
+        return resource->finalized(data, changed);
+    }
+    QZDBError upsertObject(const SourceLocation& location, QZPersistableObject* object, bool replicated,
+                           QZDeviceId device, bool) override {
+        calls.push_back("upsertObject " + std::string(object->typeName()) + " id=" + std::to_string(object->getId()));
+        upsertCallers.push_back(location.getSourceFunction());
+        if (upsertError != QZDBError::NoError)
+            return upsertError;
+        return object->onUpsert(replicated, true, nullptr, device);
+    }
+    void lockUpsertMutex(const SourceLocation& location) override {
+        calls.push_back("lock " + location.getSourceFunction());
+    }
+    void unlockUpsertMutex() override { calls.push_back("unlock"); }
+    void beginDelete(uint32_t id) override { calls.push_back("beginDelete " + std::to_string(id)); }
+    void endDelete(uint32_t id) override { calls.push_back("endDelete " + std::to_string(id)); }
+    // Records "createLink <kind>" and the link's ends; the link stands in as an unknown record (no link class yet).
+    std::shared_ptr<QZResource> createLink(QZKindCode kind, const QZResource& source,
+                                           const QZResource& target) override {
+        calls.push_back("createLink " + std::to_string(kind));
+        if (source.getUniqueHash().empty() || target.getUniqueHash().empty())
+            return nullptr;
+        links.push_back({kind, source.getUniqueHash(), target.getUniqueHash()});
+        return std::make_shared<QZUnknownResource>(this);
+    }
+    // Copies the stored record of the resource's hash into it (its id when found by id).
+    QZDBError refreshResource(QZResource& resource, bool byHash) override {
+        calls.push_back(std::string("refreshResource ") + (byHash ? "byHash" : "byId"));
+        for (const auto& [hash, stored] : resources)
+            if (byHash ? hash == resource.getUniqueHash() : stored->getId() == resource.getId()) {
+                resource.copyFrom(stored.get());
+                return QZDBError::NoError;
+            }
+        return QZDBError::NoMoreRows;
+    }
+    std::shared_ptr<QZResource> getResourceByHash(const QZPersistableObjectTypeEntry* kind,
+                                                  const QZHash& hash) override {
+        auto it = resources.find(hash);
+        if (it == resources.end() || !it->second->getType()->isKindOf(kind))
+            return nullptr;
+        return it->second->clone();
+    }
+    const QZPersistableObjectTypeEntry* getResourceTypeByHashSlowly(const QZHash& hash) override {
+        auto it = resources.find(hash);
+        return it == resources.end() ? QZResource::Type : it->second->getType();
+    }
+    pplx::task_options getUITaskContext(const SourceLocation& location) override {
+        return pplx::task_options(std::make_shared<CallingThreadScheduler>(location));
+    }
+    void fireEventOnTransactionComplete(int32_t eventId) override { firedEvents.push_back(eventId); }
+    bool isAttachedCatalog() override { return attached; }
+    std::string getConfigurationValue(const std::string& key, const std::string& defaultValue) override {
+        auto it = configuration.find(key);
+        return it == configuration.end() ? defaultValue : it->second;
+    }
+
     // A user-preference record written on another device arrives here.
     void receiveReplicatedUserPreference(const std::string& key, const std::string& value) {
         userPreferences[key] = value;
@@ -97,9 +227,25 @@ public:
     std::map<std::string, std::string> sharedConfiguration;
     std::vector<std::string> sharedConfigurationWrites;
     std::vector<QZNeedsCalculatorType> restamps;
-    std::vector<std::string> restampCallers; // function names
+    std::vector<std::string> restampCallers;                                // function names
     std::list<QZCatalogEventSupporter_Availability*> availabilityListeners; // first is told first
     int ratingCacheClears = 0;
+
+    struct Link {
+        QZKindCode kind;
+        QZHash source;
+        QZHash target;
+    };
+    QZDeviceId localDevice{7};
+    QZDBError upsertError = QZDBError::NoError; // returned by every upsert when set
+    uint32_t nextId = 1;
+    bool attached = false;
+    std::vector<std::string> calls;         // the record-store calls, in order
+    std::vector<std::string> upsertCallers; // function names of the upserts' locations
+    std::map<QZHash, std::shared_ptr<QZResource>> resources;
+    std::vector<Link> links;
+    std::vector<int32_t> firedEvents;
+    std::map<std::string, std::string> configuration;
 
 private:
     // A user-preference record read from the maps; persisting writes it back.
@@ -126,6 +272,7 @@ private:
 
     QZSharedPreferenceAccessor accessor_;
     QZSharedPreferences prefs_;
+    QZHashBucketDistribution buckets_;
 };
 
 } // namespace QZTest

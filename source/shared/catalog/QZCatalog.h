@@ -1,9 +1,14 @@
-// QZCatalog: one open catalog, as the shared configuration and the shared preferences use it: the account-wide
-// settings it keeps as replicated records, its shared preferences, and the restamps it queues at the end of a commit.
+// QZCatalog: one open catalog, as the shared configuration, the shared preferences and the records use it: the
+// account-wide settings it keeps as replicated records, its shared preferences, the restamps it queues at the end
+// of a commit, and the record store that records write themselves to, delete and supersede through.
 #pragma once
 
 #include "QZCatalogGeneralSearcher.h"
+#include "QZDBError.h"
+#include "QZDeviceId.h"
+#include "QZHash.h"
 #include "QZNeedsCalculatorType.h"
+#include "QZTRevKindAndVersion.h"
 #include "SourceLocation.h"
 
 #include <pplx/pplxtasks.h>
@@ -13,8 +18,12 @@
 #include <vector>
 
 class QZCatalogEventSupporter_Availability;
+class QZHashBucketDistribution;
+class QZPersistableObject;
+class QZResource;
 class QZSharedPreferences;
 class QZUser;
+struct QZPersistableObjectTypeEntry;
 
 // Every operation may be called from any thread; the catalog serialises them itself.
 class QZCatalog {
@@ -59,4 +68,42 @@ public:
                                             const SourceLocation& location) = 0;
     // Removes the first listener entry equal to `listener`; nothing when there is none.
     virtual void unsubscribeAvailability(QZCatalogEventSupporter_Availability* listener) = 0;
+
+    // ---- The record store ----
+
+    // This device's id in the catalog.
+    virtual QZDeviceId getLocalDeviceId() = 0;
+    // The catalog's bucket allocator for generated hashes.
+    virtual QZHashBucketDistribution& getHashBucketDistribution() = 0;
+    // Writes a resource in one transaction, running its hooks; sets `*stolenOut` (when given) when the record got a
+    // new revision of this device. Returns the first nonzero error of the write or of a hook.
+    virtual QZDBError upsertResource(const SourceLocation& location, QZResource* resource, bool replicated,
+                                     bool* stolenOut, bool deferNeeds, QZDeviceId device, bool flag) = 0;
+    // Writes a record that is not a resource, calling its onUpsert first.
+    virtual QZDBError upsertObject(const SourceLocation& location, QZPersistableObject* object, bool replicated,
+                                   QZDeviceId device, bool flag) = 0;
+    // Takes and releases the catalog's recursive upsert mutex; `location` names the holder.
+    virtual void lockUpsertMutex(const SourceLocation& location) = 0;
+    virtual void unlockUpsertMutex() = 0;
+    // Count the deletions in progress of the record with row id `id`.
+    virtual void beginDelete(uint32_t id) = 0;
+    virtual void endDelete(uint32_t id) = 0;
+    // A new, unsaved link of kind `kind` from `source` to `target`; empty when either hash is empty.
+    virtual std::shared_ptr<QZResource> createLink(QZKindCode kind, const QZResource& source,
+                                                   const QZResource& target) = 0;
+    // Re-reads `resource` from its row, found by row id or, with `byHash`, by its unique hash.
+    virtual QZDBError refreshResource(QZResource& resource, bool byHash) = 0;
+    // The stored resource of `kind` with `hash`; empty when there is none.
+    virtual std::shared_ptr<QZResource> getResourceByHash(const QZPersistableObjectTypeEntry* kind,
+                                                          const QZHash& hash) = 0;
+    // The kind of the stored resource with `hash`; the generic resource kind when there is none.
+    virtual const QZPersistableObjectTypeEntry* getResourceTypeByHashSlowly(const QZHash& hash) = 0;
+    // Task options that run work on the catalog thread, without a cancellation token.
+    virtual pplx::task_options getUITaskContext(const SourceLocation& location) = 0;
+    // Queues catalog event `eventId` to fire when the current transaction completes.
+    virtual void fireEventOnTransactionComplete(int32_t eventId) = 0;
+    // Whether the replicator attached this catalog (a catalog on a volume or network storage).
+    virtual bool isAttachedCatalog() = 0;
+    // The catalog's configuration text of `key`, else `defaultValue`.
+    virtual std::string getConfigurationValue(const std::string& key, const std::string& defaultValue) = 0;
 };
