@@ -1,0 +1,159 @@
+// QZDBConnection: the statement trace (events, per-text statistics, query plans) and the file-header trace.
+#include "QZDBConnection.h"
+
+#include "QZInstrumentationSQL.h"
+#include "QZPlatformBase.h"
+#include "QZPreferences.h"
+#include "QZSQLiteGlobalStartup.h"
+#include "QZThreadTracker.h"
+#include "QueryMetrics.h"
+#include "SQLPerformanceCounter.h"
+
+#include <strings.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+
+namespace {
+constexpr unsigned kTraceMask = SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE | SQLITE_TRACE_ROW | SQLITE_TRACE_CLOSE;
+
+int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::atomic<int64_t> nextCorruptHeaderTraceTime{steadyNanoseconds()};
+std::atomic<int64_t> nextSuccessHeaderTraceTime{steadyNanoseconds()};
+
+// Statements on the tables that hold secrets (account keys, storage keys, secret configuration values) are traced
+// without their bound values.
+bool mayCarrySecrets(const char* sql) {
+    if (!sql)
+        return false;
+    for (const char* table : {"Account", "NetworkNode", "Configuration"})
+        for (const char* p = sql; *p; ++p)
+            if (strncasecmp(p, table, std::char_traits<char>::length(table)) == 0)
+                return true;
+    return false;
+}
+
+// The statement's text with its values, or, for statements that may carry secrets, without them. Null when
+// SQLite cannot give it.
+std::unique_ptr<char, decltype(&sqlite3_free)> tracedText(sqlite3_stmt* statement) {
+    const char* sql = sqlite3_sql(statement);
+    if (mayCarrySecrets(sql))
+        return {sql ? sqlite3_mprintf("%s", sql) : nullptr, &sqlite3_free};
+    return {sqlite3_expanded_sql(statement), &sqlite3_free};
+}
+
+bool indexTracingEnabled() {
+    Platform::QZPlatformBase* platform = Platform::get();
+    QZPreferences::Container* prefs = platform ? platform->prefs() : nullptr;
+    return prefs && prefs->enableIndexTracing.get();
+}
+} // namespace
+
+void QZDBConnection::installTrace() {
+    sqlite3_trace_v2(handle, kTraceMask, &QZDBConnection::traceCallback, this);
+}
+
+void QZDBConnection::removeTrace() {
+    sqlite3_trace_v2(handle, kTraceMask, nullptr, nullptr);
+}
+
+int QZDBConnection::traceCallback(unsigned event, void* context, void* p, void* x) {
+    auto* connection = static_cast<QZDBConnection*>(context);
+    switch (event) {
+    case SQLITE_TRACE_STMT:
+        if (QZInstrumentation::SQL::IsTraceEnabledTrace()) {
+            auto statement = static_cast<sqlite3_stmt*>(p);
+            if (auto text = tracedText(statement))
+                QZInstrumentation::SQL::Trace(x ? static_cast<const char*>(x) : "", text.get());
+        }
+        break;
+    case SQLITE_TRACE_PROFILE:
+        connection->profileStatement(static_cast<sqlite3_stmt*>(p), *static_cast<sqlite3_uint64*>(x));
+        break;
+    case SQLITE_TRACE_ROW:
+        if (QZInstrumentation::SQL::IsTraceEnabledRow())
+            if (auto text = tracedText(static_cast<sqlite3_stmt*>(p)))
+                QZInstrumentation::SQL::Row(text.get());
+        break;
+    case SQLITE_TRACE_CLOSE: {
+        auto db = static_cast<sqlite3*>(p);
+        const char* fileName = sqlite3_db_filename(db, "main");
+        QZInstrumentation::SQL::ClosedConnection(db, fileName ? fileName : "");
+        break;
+    }
+    default:
+        break;
+    }
+    return 1;
+}
+
+void QZDBConnection::profileStatement(sqlite3_stmt* statement, uint64_t nanoseconds) {
+    double ms = static_cast<double>(nanoseconds) / 1000000.0;
+    auto wholeMs = static_cast<long long>(ms);
+    const char* sqlText = sqlite3_sql(statement);
+    std::string sql = sqlText ? sqlText : "";
+    SQLPerformanceCounter::record(sql, ms);
+    QZSQLiteGlobalStartup::totalTime().addDirectTime(ms);
+
+    if (QZInstrumentation::SQL::IsTraceEnabledExpandedStatement()) {
+        if (auto text = tracedText(statement))
+            QZInstrumentation::SQL::ExpandedStatement(wholeMs, text.get(), this);
+    } else if (QZInstrumentation::SQL::IsTraceEnabledStatement()) {
+        QZInstrumentation::SQL::Statement(wholeMs, InternedStringParam(sql), this);
+    }
+    if (nanoseconds > 100000000ull && QZInstrumentation::SQL::IsTraceEnabledSlowStatement()) {
+        if (auto text = tracedText(statement)) {
+            auto tick = static_cast<long long>(QZThreadTracker::tlsGetLoopIteration());
+            InternedStringParam interned(sql);
+            QZInstrumentation::SQL::SlowStatement(tick, wholeMs, interned, text.get(), this);
+            if (nanoseconds > 500000000ull)
+                QZInstrumentation::SQL::VerySlowStatement(tick, wholeMs, interned, text.get(), this);
+        }
+    }
+    if (!indexTracingEnabled())
+        return;
+    std::lock_guard lock(QueryMetrics::indexMappingMutex);
+    auto it = QueryMetrics::indexMapping.find(sql);
+    if (it != QueryMetrics::indexMapping.end()) {
+        it->second.add(ms);
+        return;
+    }
+    removeTrace();
+    std::string plan = execSQL("explain query plan " + sql);
+    installTrace();
+    QueryMetrics::indexMapping.emplace(sql, QueryMetrics{1, ms, ms, ms, std::move(plan)});
+}
+
+void QZDBConnection::traceFileHeader(int code) const {
+    if (!QZInstrumentation::SQL::IsTraceEnabledFileHeader())
+        return;
+    int64_t now = steadyNanoseconds();
+    constexpr int64_t second = 1000000000;
+    int primary = code & 0xFF;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+        if (now <= nextCorruptHeaderTraceTime.load())
+            return;
+        nextCorruptHeaderTraceTime.exchange(now + 300 * second);
+        nextSuccessHeaderTraceTime.exchange(now + 3600 * second);
+    } else {
+        if (now <= nextSuccessHeaderTraceTime.load())
+            return;
+        nextSuccessHeaderTraceTime.exchange(now + 3600 * second);
+    }
+    std::ifstream file(path.path, std::ios::binary);
+    char header[32];
+    if (!file || !file.read(header, sizeof header))
+        return;
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (char c : header) {
+        hex += digits[static_cast<unsigned char>(c) >> 4];
+        hex += digits[static_cast<unsigned char>(c) & 0xF];
+    }
+    QZInstrumentation::SQL::FileHeader(handle, code, hex);
+}

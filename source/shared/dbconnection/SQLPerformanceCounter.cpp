@@ -1,0 +1,28 @@
+// SQLPerformanceCounter: the bounded per-text statistics table.
+#include "SQLPerformanceCounter.h"
+
+#include <algorithm>
+
+std::map<std::string, SQLPerformanceCounter> SQLPerformanceCounter::instance;
+std::mutex SQLPerformanceCounter::mutex;
+int64_t SQLPerformanceCounter::rollCount = 0;
+
+void SQLPerformanceCounter::record(const std::string& text, double ms) {
+    std::lock_guard lock(mutex);
+    if (instance.size() > 2000) {
+        ++rollCount;
+        instance.clear();
+    }
+    SQLPerformanceCounter& counter = instance[text];
+    ++counter.count;
+    counter.totalMs += ms;
+    counter.minMs = std::min(counter.minMs, ms);
+    counter.maxMs = std::max(counter.maxMs, ms);
+}
+
+std::map<std::string, SQLPerformanceCounter> SQLPerformanceCounter::snapshot(int64_t* rolls) {
+    std::lock_guard lock(mutex);
+    if (rolls)
+        *rolls = rollCount;
+    return instance;
+}
