@@ -3,21 +3,27 @@
 #pragma once
 
 #include "QZCatalogGeneralSearcher.h"
+#include "QZDBError.h"
+#include "InternedStringParam.h"
+#include "QZDBPooledConnection.h"
+#include "QZMutexBase.h"
 #include "QZNeedsCalculatorType.h"
 #include "SourceLocation.h"
 
 #include <pplx/pplxtasks.h>
+#include <tl/expected.hpp>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 class QZCatalogEventSupporter_Availability;
+class QZDBTransaction;
 class QZSharedPreferences;
 class QZUser;
 
 // Every operation may be called from any thread; the catalog serialises them itself.
-class QZCatalog {
+class QZCatalog : public std::enable_shared_from_this<QZCatalog> {
 public:
     QZCatalog() = default;
     virtual ~QZCatalog() = default;
@@ -59,4 +65,28 @@ public:
                                             const SourceLocation& location) = 0;
     // Removes the first listener entry equal to `listener`; nothing when there is none.
     virtual void unsubscribeAvailability(QZCatalogEventSupporter_Availability* listener) = 0;
+
+    // === Database access ===
+    // The calling thread's pooled connection of the catalog's database, opened when needed. A catalog without a
+    // database answers UnknownError.
+    virtual tl::expected<QZDBPooledConnection, QZDBError> getDBConnection() {
+        return tl::make_unexpected(QZDBError::UnknownError);
+    }
+    // The connection the calling thread already holds, or NoMoreRows; never opens one.
+    virtual tl::expected<QZDBPooledConnection, QZDBError> getDBConnectionOrEmpty() {
+        return tl::make_unexpected(QZDBError::NoMoreRows);
+    }
+    // The catalog's name in the trace.
+    virtual InternedStringParam getInternedCatalogName() { return InternedStringParam(StringParam("")); }
+    // The mutex every catalog write holds.
+    QZMutexBase& getUpsertMutex() { return upsertMutex; }
+    // The transaction open on the calling thread's connection of this catalog, or null (also when the thread
+    // holds no connection; none is opened).
+    std::shared_ptr<QZDBTransaction> getCurrentTransaction() {
+        tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnectionOrEmpty();
+        return connection ? connection->getCurrentTransaction() : nullptr;
+    }
+
+private:
+    QZMutexBase upsertMutex;
 };
