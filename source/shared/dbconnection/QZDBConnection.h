@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QZDBPreparedStatement;
@@ -83,6 +84,9 @@ public:
     // Warns about a statement with a WHERE clause that did full table scans.
     static void checkStatementForScans(sqlite3_stmt* statement);
 
+    // The statement's text with its bound values for the trace; without them (as prepared) for statements on
+    // tables that hold secrets. Nothing when SQLite cannot give the text.
+    static std::optional<std::string> tracedStatementText(sqlite3_stmt* statement);
     // Offers a result code to the throttled trace of the file's first 32 bytes.
     void traceFileHeader(int code) const;
     // Tells the application that this connection's catalog is corrupt.

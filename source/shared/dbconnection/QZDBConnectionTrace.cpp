@@ -38,21 +38,20 @@ bool mayCarrySecrets(const char* sql) {
     return false;
 }
 
-// The statement's text with its values, or, for statements that may carry secrets, without them. Null when
-// SQLite cannot give it.
-std::unique_ptr<char, decltype(&sqlite3_free)> tracedText(sqlite3_stmt* statement) {
-    const char* sql = sqlite3_sql(statement);
-    if (mayCarrySecrets(sql))
-        return {sql ? sqlite3_mprintf("%s", sql) : nullptr, &sqlite3_free};
-    return {sqlite3_expanded_sql(statement), &sqlite3_free};
-}
-
 bool indexTracingEnabled() {
     Platform::QZPlatformBase* platform = Platform::get();
     QZPreferences::Container* prefs = platform ? platform->prefs() : nullptr;
     return prefs && prefs->enableIndexTracing.get();
 }
 } // namespace
+
+std::optional<std::string> QZDBConnection::tracedStatementText(sqlite3_stmt* statement) {
+    const char* sql = sqlite3_sql(statement);
+    if (mayCarrySecrets(sql))
+        return sql ? std::optional<std::string>(sql) : std::nullopt;
+    std::unique_ptr<char, decltype(&sqlite3_free)> expanded(sqlite3_expanded_sql(statement), &sqlite3_free);
+    return expanded ? std::optional<std::string>(expanded.get()) : std::nullopt;
+}
 
 void QZDBConnection::installTrace() {
     sqlite3_trace_v2(handle, kTraceMask, &QZDBConnection::traceCallback, this);
@@ -68,8 +67,8 @@ int QZDBConnection::traceCallback(unsigned event, void* context, void* p, void* 
     case SQLITE_TRACE_STMT:
         if (QZInstrumentation::SQL::IsTraceEnabledTrace()) {
             auto statement = static_cast<sqlite3_stmt*>(p);
-            if (auto text = tracedText(statement))
-                QZInstrumentation::SQL::Trace(x ? static_cast<const char*>(x) : "", text.get());
+            if (auto text = tracedStatementText(statement))
+                QZInstrumentation::SQL::Trace(x ? static_cast<const char*>(x) : "", *text);
         }
         break;
     case SQLITE_TRACE_PROFILE:
@@ -77,8 +76,8 @@ int QZDBConnection::traceCallback(unsigned event, void* context, void* p, void* 
         break;
     case SQLITE_TRACE_ROW:
         if (QZInstrumentation::SQL::IsTraceEnabledRow())
-            if (auto text = tracedText(static_cast<sqlite3_stmt*>(p)))
-                QZInstrumentation::SQL::Row(text.get());
+            if (auto text = tracedStatementText(static_cast<sqlite3_stmt*>(p)))
+                QZInstrumentation::SQL::Row(*text);
         break;
     case SQLITE_TRACE_CLOSE: {
         auto db = static_cast<sqlite3*>(p);
@@ -101,18 +100,18 @@ void QZDBConnection::profileStatement(sqlite3_stmt* statement, uint64_t nanoseco
     QZSQLiteGlobalStartup::totalTime().addDirectTime(ms);
 
     if (QZInstrumentation::SQL::IsTraceEnabledExpandedStatement()) {
-        if (auto text = tracedText(statement))
-            QZInstrumentation::SQL::ExpandedStatement(wholeMs, text.get(), this);
+        if (auto text = tracedStatementText(statement))
+            QZInstrumentation::SQL::ExpandedStatement(wholeMs, *text, this);
     } else if (QZInstrumentation::SQL::IsTraceEnabledStatement()) {
         QZInstrumentation::SQL::Statement(wholeMs, InternedStringParam(sql), this);
     }
     if (nanoseconds > 100000000ull && QZInstrumentation::SQL::IsTraceEnabledSlowStatement()) {
-        if (auto text = tracedText(statement)) {
+        if (auto text = tracedStatementText(statement)) {
             auto tick = static_cast<long long>(QZThreadTracker::tlsGetLoopIteration());
             InternedStringParam interned(sql);
-            QZInstrumentation::SQL::SlowStatement(tick, wholeMs, interned, text.get(), this);
+            QZInstrumentation::SQL::SlowStatement(tick, wholeMs, interned, *text, this);
             if (nanoseconds > 500000000ull)
-                QZInstrumentation::SQL::VerySlowStatement(tick, wholeMs, interned, text.get(), this);
+                QZInstrumentation::SQL::VerySlowStatement(tick, wholeMs, interned, *text, this);
         }
     }
     if (!indexTracingEnabled())
