@@ -11,16 +11,19 @@
 
 #include <strings.h>
 
-#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <memory>
 
 namespace {
 constexpr unsigned kTraceMask = SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE | SQLITE_TRACE_ROW | SQLITE_TRACE_CLOSE;
 
+// The monotonic clock at its coarse resolution (a few milliseconds), which is plenty for windows of minutes and
+// cheap enough to read after every statement step.
 int64_t steadyNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 std::atomic<int64_t> nextCorruptHeaderTraceTime{steadyNanoseconds()};
@@ -95,7 +98,7 @@ void QZDBConnection::profileStatement(sqlite3_stmt* statement, uint64_t nanoseco
     double ms = static_cast<double>(nanoseconds) / 1000000.0;
     auto wholeMs = static_cast<long long>(ms);
     const char* sqlText = sqlite3_sql(statement);
-    std::string sql = sqlText ? sqlText : "";
+    std::string_view sql = sqlText ? sqlText : "";
     SQLPerformanceCounter::record(sql, ms);
     QZSQLiteGlobalStartup::totalTime().addDirectTime(ms);
 
@@ -103,12 +106,13 @@ void QZDBConnection::profileStatement(sqlite3_stmt* statement, uint64_t nanoseco
         if (auto text = tracedStatementText(statement))
             QZInstrumentation::SQL::ExpandedStatement(wholeMs, *text, this);
     } else if (QZInstrumentation::SQL::IsTraceEnabledStatement()) {
-        QZInstrumentation::SQL::Statement(wholeMs, InternedStringParam(sql), this);
+        QZInstrumentation::SQL::Statement(wholeMs, InternedStringParam(std::string(sql)), this);
     }
     if (nanoseconds > 100000000ull && QZInstrumentation::SQL::IsTraceEnabledSlowStatement()) {
         if (auto text = tracedStatementText(statement)) {
             auto tick = static_cast<long long>(QZThreadTracker::tlsGetLoopIteration());
-            InternedStringParam interned(sql);
+            std::string sqlCopy(sql);
+            InternedStringParam interned(sqlCopy);
             QZInstrumentation::SQL::SlowStatement(tick, wholeMs, interned, *text, this);
             if (nanoseconds > 500000000ull)
                 QZInstrumentation::SQL::VerySlowStatement(tick, wholeMs, interned, *text, this);
@@ -117,15 +121,15 @@ void QZDBConnection::profileStatement(sqlite3_stmt* statement, uint64_t nanoseco
     if (!indexTracingEnabled())
         return;
     std::lock_guard lock(QueryMetrics::indexMappingMutex);
-    auto it = QueryMetrics::indexMapping.find(sql);
+    auto it = QueryMetrics::indexMapping.find(std::string(sql));
     if (it != QueryMetrics::indexMapping.end()) {
         it->second.add(ms);
         return;
     }
     removeTrace();
-    std::string plan = execSQL("explain query plan " + sql);
+    std::string plan = execSQL("explain query plan " + std::string(sql));
     installTrace();
-    QueryMetrics::indexMapping.emplace(sql, QueryMetrics{1, ms, ms, ms, std::move(plan)});
+    QueryMetrics::indexMapping.emplace(std::string(sql), QueryMetrics{1, ms, ms, ms, std::move(plan)});
 }
 
 void QZDBConnection::traceFileHeader(int code) const {

@@ -2,7 +2,11 @@
 #include "QZSQLINSERTQueryBuilder.h"
 
 QZSQLINSERTQueryBuilder::QZSQLINSERTQueryBuilder(const std::string& table, bool orReplace, bool doNotCache)
-    : QZSQLQueryBuilder(doNotCache), statement((orReplace ? "INSERT OR REPLACE INTO " : "INSERT INTO ") + table + "(") {}
+    : QZSQLQueryBuilder(doNotCache) {
+    statement.reserve(table.size() + 96);
+    statement.append(orReplace ? "INSERT OR REPLACE INTO " : "INSERT INTO ").append(table).append("(");
+    values.reserve(48);
+}
 
 void QZSQLINSERTQueryBuilder::addColumn(const std::string& column, const std::string& valueText) {
     if (!firstColumn) {
@@ -16,7 +20,7 @@ void QZSQLINSERTQueryBuilder::addColumn(const std::string& column, const std::st
 
 std::string QZSQLINSERTQueryBuilder::buildQuery() {
     if (!statement.empty())
-        statement += values + ")";
+        statement.append(values).append(")");
     values.clear();
     return std::move(statement);
 }

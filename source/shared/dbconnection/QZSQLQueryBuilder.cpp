@@ -4,6 +4,8 @@
 #include "QZPlatformBase.h"
 #include "QZPreferences.h"
 
+#include <charconv>
+
 namespace {
 int32_t maxDirectInListSizePreference() {
     Platform::QZPlatformBase* platform = Platform::get();
@@ -13,7 +15,9 @@ int32_t maxDirectInListSizePreference() {
 } // namespace
 
 QZSQLQueryBuilder::QZSQLQueryBuilder(bool doNotCache)
-    : maxDirectInListSize(maxDirectInListSizePreference()), doNotCache(doNotCache) {}
+    : maxDirectInListSize(maxDirectInListSizePreference()), doNotCache(doNotCache) {
+    bindings.reserve(4);
+}
 
 std::string QZSQLQueryBuilder::bindVariant(QZSQLVariant value) {
     if (bindings.size() >= kMaxPlaceholders) {
@@ -22,7 +26,10 @@ std::string QZSQLQueryBuilder::bindVariant(QZSQLVariant value) {
         return "NULL";
     }
     bindings.push_back(std::move(value));
-    return "?" + std::to_string(bindings.size());
+    char placeholder[8];
+    auto [end, ignored] = std::to_chars(placeholder + 1, placeholder + sizeof placeholder, bindings.size());
+    placeholder[0] = '?';
+    return std::string(placeholder, end);
 }
 
 std::string QZSQLQueryBuilder::inlineCondition(const std::string& column, bool in,

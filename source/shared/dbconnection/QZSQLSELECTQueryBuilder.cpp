@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+
+
 QZSQLSELECTQueryBuilder::QZSQLSELECTQueryBuilder(const std::string& columns, const std::string& table,
                                                  bool doNotCache, bool addOrderColumnsToSelect)
     : QZSQLQueryBuilder(doNotCache), addOrderColumnsToSelect(addOrderColumnsToSelect), columns(columns), table(table) {
@@ -81,24 +83,30 @@ void QZSQLSELECTQueryBuilder::setCountOnly(bool flag, std::string distinctColumn
 }
 
 std::string QZSQLSELECTQueryBuilder::buildQuery() {
-    std::ostringstream text;
-    if (countOnly)
-        text << (countDistinctColumn.empty() ? "SELECT COUNT(*) FROM ("
-                                             : "SELECT COUNT(DISTINCT " + countDistinctColumn + ") FROM (");
-    text << params.selectHead << params.joins;
-    if (!params.whereAnd.empty()) {
-        text << " WHERE " << params.whereAnd;
-        if (!params.whereOrLast.empty())
-            text << " OR " << params.whereOrLast;
-    } else if (!params.whereOrLast.empty()) {
-        text << " WHERE " << params.whereOrLast;
+    std::string text;
+    text.reserve(params.selectHead.size() + params.joins.size() + params.whereAnd.size() + params.whereOrLast.size() +
+                 params.groupBy.size() + params.having.size() + params.orderBy.size() + countDistinctColumn.size() +
+                 64);
+    if (countOnly) {
+        if (countDistinctColumn.empty())
+            text.append("SELECT COUNT(*) FROM (");
+        else
+            text.append("SELECT COUNT(DISTINCT ").append(countDistinctColumn).append(") FROM (");
     }
-    text << params.groupBy << params.having;
+    text.append(params.selectHead).append(params.joins);
+    if (!params.whereAnd.empty()) {
+        text.append(" WHERE ").append(params.whereAnd);
+        if (!params.whereOrLast.empty())
+            text.append(" OR ").append(params.whereOrLast);
+    } else if (!params.whereOrLast.empty()) {
+        text.append(" WHERE ").append(params.whereOrLast);
+    }
+    text.append(params.groupBy).append(params.having);
     if (!countOnly)
-        text << params.orderBy;
+        text.append(params.orderBy);
     if (params.rowLimit != 0)
-        text << " LIMIT " << params.rowLimit;
+        text.append(" LIMIT ").append(std::to_string(params.rowLimit));
     if (countOnly)
-        text << ")";
-    return text.str();
+        text.append(")");
+    return text;
 }

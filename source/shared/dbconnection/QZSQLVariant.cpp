@@ -67,7 +67,7 @@ std::string QZSQLVariant::toString() const {
     case Kind::TRevKindAndVersion:
         return get<QZTRevKindAndVersion>().toSQLString();
     case Kind::Text:
-        return "'" + escapeString(get<std::string>()) + "'";
+        return std::string("'").append(escapeString(get<std::string>())).append("'");
     case Kind::Blob: {
         const QZBlob& blob = get<QZBlob>();
         return hexLiteral(blob.data(), blob.size());
@@ -75,7 +75,7 @@ std::string QZSQLVariant::toString() const {
     case Kind::BJson: {
         const std::vector<uint8_t>& bytes = get<BJsonBytes>().bytes;
         QZBJsonView view(bytes.data(), bytes.data() + bytes.size());
-        return "'" + escapeString(view.toJsonString(0)) + "'";
+        return std::string("'").append(escapeString(view.toJsonString(0))).append("'");
     }
     case Kind::Pointer: {
         const Pointer& p = get<Pointer>();

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 struct SQLPerformanceCounter {
     int64_t count = 0;
@@ -15,11 +16,11 @@ struct SQLPerformanceCounter {
     double maxMs = 0;
 
     // Adds one run of `text` taking `ms`, first emptying the table when it holds more than 2000 texts.
-    static void record(const std::string& text, double ms);
+    static void record(std::string_view text, double ms);
     // A copy of the table, and how often it was emptied.
-    static std::map<std::string, SQLPerformanceCounter> snapshot(int64_t* rolls = nullptr);
+    static std::map<std::string, SQLPerformanceCounter, std::less<>> snapshot(int64_t* rolls = nullptr);
 
-    static std::map<std::string, SQLPerformanceCounter> instance;
+    static std::map<std::string, SQLPerformanceCounter, std::less<>> instance;
     static std::mutex mutex;
     static int64_t rollCount;
 };
