@@ -109,7 +109,8 @@ struct Fixture {
             exec(db, pragma);
         int chunkSize = 4194304;
         sqlite3_file_control(db, "main", SQLITE_FCNTL_CHUNK_SIZE, &chunkSize);
-        sqlite3_progress_handler(db, 500, [](void*) { return 0; }, nullptr);
+        sqlite3_progress_handler(
+            db, 500, [](void*) { return 0; }, nullptr);
         return db;
     }
     static void exec(sqlite3* db, const char* sql) {

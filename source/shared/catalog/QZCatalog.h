@@ -2,9 +2,9 @@
 // settings it keeps as replicated records, its shared preferences, and the restamps it queues at the end of a commit.
 #pragma once
 
+#include "InternedStringParam.h"
 #include "QZCatalogGeneralSearcher.h"
 #include "QZDBError.h"
-#include "InternedStringParam.h"
 #include "QZDBPooledConnection.h"
 #include "QZMutexBase.h"
 #include "QZNeedsCalculatorType.h"

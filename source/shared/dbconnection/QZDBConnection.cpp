@@ -349,8 +349,7 @@ QZDBError QZDBConnection::runSeriesOfNonQueries(const std::string& sqlText, pplx
         QZInstrumentation::SQL::Error(getLastError(handle), code, sqlText, "runSeriesOfNonQueries - CORRUPT");
         return QZDBError::DBCorrupt;
     case SQLITE_CONSTRAINT:
-        QZInstrumentation::SQL::Error(getLastError(handle), code, sqlText,
-                                      "runSeriesOfNonQueries - CONSTRAINT ERROR");
+        QZInstrumentation::SQL::Error(getLastError(handle), code, sqlText, "runSeriesOfNonQueries - CONSTRAINT ERROR");
         return QZDBError::ConstraintError;
     default:
         QZInstrumentation::SQL::Error(getLastError(handle), code, sqlText, "seriesOfNonQueries");

@@ -57,7 +57,8 @@ public:
                        pplx::cancellation_token token = pplx::cancellation_token::none());
     // Runs a statement to its end; on success reports the changed rows and the last row id (cut to 32 bits).
     QZDBError nonQuery(QZSQLQueryBuilder& builder, bool cache, int* changedRows = nullptr,
-                       uint32_t* lastRowId = nullptr, pplx::cancellation_token token = pplx::cancellation_token::none());
+                       uint32_t* lastRowId = nullptr,
+                       pplx::cancellation_token token = pplx::cancellation_token::none());
     // Runs a script of statements with no bindings.
     QZDBError runSeriesOfNonQueries(const std::string& sqlText,
                                     pplx::cancellation_token token = pplx::cancellation_token::none()) const;

@@ -4,13 +4,13 @@
 #include "QZPlatformBase.h"
 
 void QZDBConnectionPool::initialize(const QZDBConnectionPoolInitParams& params) {
-    objectPool = std::make_unique<QZObjectPool<QZDBConnection>>(
-        [params](bool first) { return createConnection(params, first); },
-        [](QZDBConnection* connection) { delete connection; });
+    objectPool =
+        std::make_unique<QZObjectPool<QZDBConnection>>([params](bool first) { return createConnection(params, first); },
+                                                       [](QZDBConnection* connection) { delete connection; });
 }
 
-tl::expected<QZDBConnection*, QZDBError> QZDBConnectionPool::createConnection(const QZDBConnectionPoolInitParams& params,
-                                                                             bool first) {
+tl::expected<QZDBConnection*, QZDBError>
+QZDBConnectionPool::createConnection(const QZDBConnectionPoolInitParams& params, bool first) {
     auto connection = params.deviceType == 0 && params.name.empty()
                           ? std::make_unique<QZDBConnection>(
                                 params.path, static_cast<QZDeviceType>(QZDBConnection::_mainCatalogDeviceType.load()),

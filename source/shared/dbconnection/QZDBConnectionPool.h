@@ -24,7 +24,7 @@ public:
     // Makes and opens a connection; the first connection of the pool runs the optional integrity check. The
     // open's error when it fails (the connection is then closed).
     static tl::expected<QZDBConnection*, QZDBError> createConnection(const QZDBConnectionPoolInitParams& params,
-                                                                    bool first);
+                                                                     bool first);
     // The calling thread's connection, opened when needed. ConstraintError from a thread other than the owner;
     // UnknownError when not initialised.
     tl::expected<QZDBPooledConnection, QZDBError> get();

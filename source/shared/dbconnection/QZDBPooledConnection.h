@@ -30,7 +30,8 @@ public:
         return connection->queryRow(builder, result, cache, token);
     }
     QZDBError nonQuery(QZSQLQueryBuilder& builder, bool cache, int* changedRows = nullptr,
-                       uint32_t* lastRowId = nullptr, pplx::cancellation_token token = pplx::cancellation_token::none()) {
+                       uint32_t* lastRowId = nullptr,
+                       pplx::cancellation_token token = pplx::cancellation_token::none()) {
         return connection->nonQuery(builder, cache, changedRows, lastRowId, token);
     }
     QZDBError runSeriesOfNonQueries(const std::string& sqlText,

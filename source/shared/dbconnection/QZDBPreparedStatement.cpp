@@ -105,6 +105,5 @@ void QZDBPreparedStatement::release() {
         QZInstrumentation::SQL::Error(QZDBConnection::getLastError(db), code, sqlite3_sql(statement), "release");
     code = sqlite3_clear_bindings(statement);
     if (code != SQLITE_OK && code != SQLITE_SCHEMA)
-        QZInstrumentation::SQL::Error(QZDBConnection::getLastError(db), code, sqlite3_sql(statement),
-                                      "clearbindings");
+        QZInstrumentation::SQL::Error(QZDBConnection::getLastError(db), code, sqlite3_sql(statement), "clearbindings");
 }

@@ -2,7 +2,10 @@
 // by index or by name. Fetchers never fail: a missing column or NULL gives the type's missing or empty value.
 #pragma once
 
+#include "QZBJsonRWBase.h"
+#include "QZBJsonVectorBuffer.h"
 #include "QZBJsonView.h"
+#include "QZBlob.h"
 #include "QZDBError.h"
 #include "QZDBPreparedStatement.h"
 #include "QZDateTime.h"
@@ -90,6 +93,10 @@ public:
     QZString fetchQZString(int column) { return QZString(fetchString(column)); }
     QZString fetchQZString(const std::string& name) { return fetchQZString(getColumnId(name)); }
 
+    // The column read as T, for generic readers: int, unsigned int, long long, QZHash, QZDateTime, a copy of the
+    // bytes as QZBlob, or a binary JSON writer holding a copy of them.
+    template <class T> T fetchT(int column);
+
 private:
     void makeColumnsReady();
     bool hasColumn(int column);
@@ -104,3 +111,28 @@ private:
     sqlite3* db = nullptr;
     bool selectsWholeRows;
 };
+
+template <> inline int QZDBResult::fetchT<int>(int column) {
+    return fetchInt(column);
+}
+template <> inline unsigned int QZDBResult::fetchT<unsigned int>(int column) {
+    return fetchUInt(column);
+}
+template <> inline long long QZDBResult::fetchT<long long>(int column) {
+    return fetchInt64(column);
+}
+template <> inline QZHash QZDBResult::fetchT<QZHash>(int column) {
+    return fetchHash(column);
+}
+template <> inline QZDateTime QZDBResult::fetchT<QZDateTime>(int column) {
+    return fetchDateTime(column);
+}
+template <> inline QZBlob QZDBResult::fetchT<QZBlob>(int column) {
+    auto [bytes, count] = fetchBLOB(column);
+    return QZBlob(bytes, count);
+}
+template <>
+inline QZBJsonRWBase<QZBJsonVectorBuffer<128ul>> QZDBResult::fetchT<QZBJsonRWBase<QZBJsonVectorBuffer<128ul>>>(
+    int column) {
+    return QZBJsonRWBase<QZBJsonVectorBuffer<128ul>>(fetchBJson(column));
+}

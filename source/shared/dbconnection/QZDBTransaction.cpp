@@ -4,8 +4,8 @@
 #include "QZCatalog.h"
 #include "QZDBTransactionError.h"
 #include "QZInstrumentationLog.h"
-#include "QZInstrumentation_base.h"
 #include "QZInstrumentationSQL.h"
+#include "QZInstrumentation_base.h"
 #include "QZSQLBlindTrustQueryBuilder.h"
 
 namespace {
@@ -147,7 +147,7 @@ void QZDBTransaction::addTransactionCallback(Callback callback) {
 }
 
 void QZDBTransaction::addTransactionVariable(const std::string& name, void* value, VariableFunction onCommit,
-                                            VariableFunction onRollback) {
+                                             VariableFunction onRollback) {
     variables[name] = Variable{value, std::move(onCommit), std::move(onRollback)};
 }
 

@@ -11,8 +11,8 @@ struct SecretColumn {
     const char* column;
 };
 constexpr SecretColumn kSecretColumns[] = {
-    {"Account", "AccountKey"},      {"Account", "PeerToPeerKey"},       {"Account", "Cipher"},
-    {"Account", "ClientCipher"},    {"Account", "ClientPeerToPeerKey"}, {"NetworkNode", "S3Key"},
+    {"Account", "AccountKey"},       {"Account", "PeerToPeerKey"},       {"Account", "Cipher"},
+    {"Account", "ClientCipher"},     {"Account", "ClientPeerToPeerKey"}, {"NetworkNode", "S3Key"},
     {"NetworkNode", "GuestModePin"},
 };
 constexpr const char* kConfigurationView =
@@ -33,8 +33,8 @@ bool onlyBlanksAndSemicolons(const char* text) {
 bool mainTableExists(sqlite3* handle, const char* table) {
     sqlite3_stmt* statement = nullptr;
     bool exists = false;
-    if (sqlite3_prepare_v2(handle, "SELECT 1 FROM main.sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE",
-                           -1, &statement, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(handle, "SELECT 1 FROM main.sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE", -1,
+                           &statement, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
         exists = sqlite3_step(statement) == SQLITE_ROW;
     }

@@ -2,12 +2,12 @@
 // name is also the pointer-type name under which the collection is bound.
 #pragma once
 
+#include "QZBlob.h"
 #include "QZDateTime.h"
 #include "QZDeviceId.h"
 #include "QZHash.h"
 #include "QZString.h"
 #include "QZTRev.h"
-#include "QZBlob.h"
 #include "vector_set.h"
 
 #include <set>
@@ -15,10 +15,8 @@
 
 template <class C> struct QZSQLCollectionTable;
 
-#define QZ_SQL_COLLECTION_TABLE(Container, tableName)                                                             \
-    template <> struct QZSQLCollectionTable<Container> {                                                          \
-        static constexpr const char* name = tableName;                                                            \
-    }
+#define QZ_SQL_COLLECTION_TABLE(Container, tableName)                                                                  \
+    template <> struct QZSQLCollectionTable<Container> { static constexpr const char* name = tableName; }
 
 QZ_SQL_COLLECTION_TABLE(std::set<unsigned char>, "StdSetKindCode");
 QZ_SQL_COLLECTION_TABLE(std::set<QZHash>, "StdSetHashTable");

@@ -3,10 +3,8 @@
 
 #include <sstream>
 
-
-
-QZSQLSELECTQueryBuilder::QZSQLSELECTQueryBuilder(const std::string& columns, const std::string& table,
-                                                 bool doNotCache, bool addOrderColumnsToSelect)
+QZSQLSELECTQueryBuilder::QZSQLSELECTQueryBuilder(const std::string& columns, const std::string& table, bool doNotCache,
+                                                 bool addOrderColumnsToSelect)
     : QZSQLQueryBuilder(doNotCache), addOrderColumnsToSelect(addOrderColumnsToSelect), columns(columns), table(table) {
     resetColTable(columns, table);
     selectsWholeRows = columns == "*" || columns.compare(0, 5, "OBJ.*") == 0;

@@ -46,10 +46,14 @@ public:
     static QZSQLVariant real(double value) { return QZSQLVariant(Kind::Double, value); }
     static QZSQLVariant hash(const QZHash& value) { return QZSQLVariant(Kind::Hash, value); }
     static QZSQLVariant trev(const QZTRev& value) { return QZSQLVariant(Kind::TRev, value); }
-    static QZSQLVariant trevKV(const QZTRevKindAndVersion& value) { return QZSQLVariant(Kind::TRevKindAndVersion, value); }
+    static QZSQLVariant trevKV(const QZTRevKindAndVersion& value) {
+        return QZSQLVariant(Kind::TRevKindAndVersion, value);
+    }
     static QZSQLVariant text(std::string value) { return QZSQLVariant(Kind::Text, std::move(value)); }
     static QZSQLVariant blob(QZBlob value) { return QZSQLVariant(Kind::Blob, std::move(value)); }
-    static QZSQLVariant bjson(std::vector<uint8_t> bytes) { return QZSQLVariant(Kind::BJson, BJsonBytes{std::move(bytes)}); }
+    static QZSQLVariant bjson(std::vector<uint8_t> bytes) {
+        return QZSQLVariant(Kind::BJson, BJsonBytes{std::move(bytes)});
+    }
     static QZSQLVariant pointer(const void* address, const char* typeName) {
         return QZSQLVariant(Kind::Pointer, Pointer{address, typeName});
     }

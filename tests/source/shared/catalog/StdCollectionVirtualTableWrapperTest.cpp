@@ -43,11 +43,7 @@ TEST_F(StdCollectionVirtualTableWrapperTest, InlineAndTableFormsSelectTheSameRow
         std::set<int> values;
     };
     const Case cases[] = {
-        {"empty", {}},
-        {"one", {7}},
-        {"five", {1, 2, 3, 500, 200}},
-        {"six", {2, 4, 6, 8, 10, 999}},
-        {"many", {}},
+        {"empty", {}}, {"one", {7}}, {"five", {1, 2, 3, 500, 200}}, {"six", {2, 4, 6, 8, 10, 999}}, {"many", {}},
     };
     for (const Case& c : cases) {
         std::set<int> values = c.values;
@@ -82,7 +78,6 @@ TEST_F(StdCollectionVirtualTableWrapperTest, EveryContainerReadsBack) {
     EXPECT_EQ(select(true, uint32s, 5).size(), 10u);
     EXPECT_EQ(select(true, stdUint32s, 5).size(), 10u);
     EXPECT_EQ(select(true, devices, 5).size(), 10u);
-
 }
 
 TEST_F(StdCollectionVirtualTableWrapperTest, LargeUnsignedValuesMatchInBothForms) {

@@ -178,9 +178,10 @@ TEST(QZDBConnectionTest, ExecSQLToJson) {
 class ExecRSQLTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(db.run("CREATE TABLE Account(AccountId INTEGER PRIMARY KEY, AccountKey, Email, Cipher, PeerToPeerKey, "
-                         "ClientCipher, ClientPeerToPeerKey)"),
-                  QZDBError::NoError);
+        ASSERT_EQ(
+            db.run("CREATE TABLE Account(AccountId INTEGER PRIMARY KEY, AccountKey, Email, Cipher, PeerToPeerKey, "
+                   "ClientCipher, ClientPeerToPeerKey)"),
+            QZDBError::NoError);
         ASSERT_EQ(db.run("CREATE TABLE NetworkNode(DeviceId INTEGER PRIMARY KEY, NodeName, S3Key, GuestModePin)"),
                   QZDBError::NoError);
         ASSERT_EQ(db.run("CREATE TABLE Configuration(ConfigKey varchar(128) PRIMARY KEY, ConfigVal varchar(128))"),

@@ -88,6 +88,8 @@ TEST_F(QZDBResultTest, BoundValuesReadBackTyped) {
     EXPECT_EQ(r->fetchHash("h"), QZHash(bytes));
     EXPECT_EQ(r->fetchString("s"), "it's");
     EXPECT_EQ(db.scalar("SELECT typeof(b) || length(b) FROM t"), "blob0");
+    EXPECT_EQ(r->fetchT<long long>(r->getColumnId("big")), 1LL << 40);
+    EXPECT_EQ(r->fetchT<QZBlob>(r->getColumnId("h")).size(), 20u);
 }
 
 } // namespace

@@ -122,16 +122,16 @@ TEST_F(QZDBTransactionTest, CommitWorkRunsInOrder) {
         first, nullptr, [&](void*, const Key&, QZDBPooledConnection& connection, bool rollback) {
             order.push_back(rollback ? "keyed rollback" : "keyed");
             EXPECT_TRUE(connection.isInsideSqliteTransaction());
-            transaction->addTransactionVariableParticipateInCommit(
-                later, nullptr, [&](void*, const Key&, QZDBPooledConnection&, bool) {
-                    order.push_back("added keyed");
-                    return QZDBError::NoError;
-                });
+            transaction->addTransactionVariableParticipateInCommit(later, nullptr,
+                                                                   [&](void*, const Key&, QZDBPooledConnection&, bool) {
+                                                                       order.push_back("added keyed");
+                                                                       return QZDBError::NoError;
+                                                                   });
             return QZDBError::NoError;
         });
     for (const char* name : {"Upsert", "Commit", "MTDirty"})
-        transaction->addTransactionVariable(
-            name, nullptr, [&, name](void*, QZDBPooledConnection&) { order.push_back(name); }, {});
+        transaction->addTransactionVariable(name, nullptr,
+                                            [&, name](void*, QZDBPooledConnection&) { order.push_back(name); }, {});
     transaction->addTransactionCallback([&](TransactionCompletionStatus) {
         order.push_back("callback");
         transaction->addTransactionCallback([&](TransactionCompletionStatus) { order.push_back("late callback"); });
@@ -149,9 +149,7 @@ TEST_F(QZDBTransactionTest, AFailingCommitFunctionRollsBack) {
         transaction->addTransactionCallback([&](TransactionCompletionStatus s) { statuses.push_back(s); });
         transaction->addTransactionVariableParticipateInCommit(
             {TransactionVariableType::MediaContainerRecalculation, QZHash(), QZHash()}, nullptr,
-            [](void*, const QZDBTransaction::Key&, QZDBPooledConnection&, bool) {
-                return QZDBError::ConstraintError;
-            });
+            [](void*, const QZDBTransaction::Key&, QZDBPooledConnection&, bool) { return QZDBError::ConstraintError; });
         EXPECT_EQ(scope.complete(), QZDBError::ConstraintError);
         EXPECT_EQ(scope.getTransactionState(), QZDBTransaction::TransactionRolledBack);
     }
@@ -171,9 +169,8 @@ TEST_F(QZDBTransactionTest, AFailedCommitLeavesNoTransactionOpen) {
         transaction->addTransactionVariable(
             "Commit", nullptr, [&](void*, QZDBPooledConnection&) { order.push_back("commit"); },
             [&](void*, QZDBPooledConnection&) { order.push_back("rollback"); });
-        transaction->addTransactionCallback([&](TransactionCompletionStatus s) {
-            order.push_back("callback " + std::to_string(static_cast<int>(s)));
-        });
+        transaction->addTransactionCallback(
+            [&](TransactionCompletionStatus s) { order.push_back("callback " + std::to_string(static_cast<int>(s))); });
         ASSERT_EQ(run("INSERT INTO child VALUES (42)"), QZDBError::NoError);
         ASSERT_EQ(run("INSERT INTO t VALUES (1)"), QZDBError::NoError);
         EXPECT_EQ(scope.complete(), QZDBError::ConstraintError);

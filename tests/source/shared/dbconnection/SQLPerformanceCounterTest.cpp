@@ -1,6 +1,6 @@
 // Statement statistics: per-text counts with the bounded table, and the running query-plan metrics.
-#include "QueryMetrics.h"
 #include "SQLPerformanceCounter.h"
+#include "QueryMetrics.h"
 
 #include <gtest/gtest.h>
 
