@@ -11,5 +11,4 @@ QZDBCancellableQuery::QZDBCancellableQuery(sqlite3* handle, pplx::cancellation_t
 QZDBCancellableQuery::~QZDBCancellableQuery() {
     if (registered)
         token.deregister_callback(registration);
-    finished = true;
 }

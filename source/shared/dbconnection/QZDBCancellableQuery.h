@@ -18,5 +18,4 @@ private:
     pplx::cancellation_token_registration registration;
     pplx::cancellation_token token;
     bool registered = false;
-    bool finished = false;
 };

@@ -132,7 +132,7 @@ template <> inline QZBlob QZDBResult::fetchT<QZBlob>(int column) {
     return QZBlob(bytes, count);
 }
 template <>
-inline QZBJsonRWBase<QZBJsonVectorBuffer<128ul>> QZDBResult::fetchT<QZBJsonRWBase<QZBJsonVectorBuffer<128ul>>>(
-    int column) {
+inline QZBJsonRWBase<QZBJsonVectorBuffer<128ul>>
+QZDBResult::fetchT<QZBJsonRWBase<QZBJsonVectorBuffer<128ul>>>(int column) {
     return QZBJsonRWBase<QZBJsonVectorBuffer<128ul>>(fetchBJson(column));
 }

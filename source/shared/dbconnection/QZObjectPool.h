@@ -70,8 +70,6 @@ public:
         }
         freeEntries.clear();
     }
-    int32_t getInUseCount() const { return inUseCount.load(); }
-    size_t getFreeCount() const { return freeEntries.size(); }
 
 private:
     static vector_map<const void*, Entry*>& threadEntries() {

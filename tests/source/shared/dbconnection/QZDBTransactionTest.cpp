@@ -7,6 +7,7 @@
 #include "QZFakeCatalog.h"
 #include "QZSQLBlindTrustQueryBuilder.h"
 #include "QZTestSupport.h"
+#include "SQLPerformanceCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,12 @@ protected:
 };
 
 TEST_F(QZDBTransactionTest, NestedScopesCommitOnceAtTheOuterEnd) {
+    auto begins = [] {
+        auto table = SQLPerformanceCounter::snapshot();
+        auto it = table.find("BEGIN TRANSACTION");
+        return it == table.end() ? 0 : it->second.count;
+    };
+    int64_t beginsBefore = begins();
     std::vector<TransactionCompletionStatus> statuses;
     {
         QZDBTransactionScope outer(catalog.get(), false);
@@ -78,6 +85,7 @@ TEST_F(QZDBTransactionTest, NestedScopesCommitOnceAtTheOuterEnd) {
         EXPECT_EQ(outer.getTransactionState(), QZDBTransaction::TransactionCommitted);
     }
     EXPECT_EQ(commits, 1);
+    EXPECT_EQ(begins(), beginsBefore + 1);
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(statuses, std::vector{TransactionCompletionStatus::Committed});
     EXPECT_EQ(catalog->getCurrentTransaction(), nullptr);
