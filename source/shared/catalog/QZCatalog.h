@@ -3,21 +3,26 @@
 // of a commit, and the record store that records write themselves to, delete and supersede through.
 #pragma once
 
+#include "InternedStringParam.h"
 #include "QZCatalogGeneralSearcher.h"
 #include "QZDBError.h"
+#include "QZDBPooledConnection.h"
 #include "QZDeviceId.h"
 #include "QZHash.h"
+#include "QZMutexBase.h"
 #include "QZNeedsCalculatorType.h"
 #include "QZTRevKindAndVersion.h"
 #include "SourceLocation.h"
 
 #include <pplx/pplxtasks.h>
+#include <tl/expected.hpp>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 class QZCatalogEventSupporter_Availability;
+class QZDBTransaction;
 class QZHashBucketDistribution;
 class QZPersistableObject;
 class QZResource;
@@ -26,7 +31,7 @@ class QZUser;
 struct QZPersistableObjectTypeEntry;
 
 // Every operation may be called from any thread; the catalog serialises them itself.
-class QZCatalog {
+class QZCatalog : public std::enable_shared_from_this<QZCatalog> {
 public:
     QZCatalog() = default;
     virtual ~QZCatalog() = default;
@@ -82,9 +87,12 @@ public:
     // Writes a record that is not a resource, calling its onUpsert first.
     virtual QZDBError upsertObject(const SourceLocation& location, QZPersistableObject* object, bool replicated,
                                    QZDeviceId device, bool flag) = 0;
-    // Takes and releases the catalog's recursive upsert mutex; `location` names the holder.
-    virtual void lockUpsertMutex(const SourceLocation& location) = 0;
-    virtual void unlockUpsertMutex() = 0;
+    // Takes and releases the catalog's recursive upsert mutex (getUpsertMutex); `location` names the holder.
+    virtual void lockUpsertMutex(const SourceLocation& location) {
+        static_cast<void>(location);
+        upsertMutex.lock();
+    }
+    virtual void unlockUpsertMutex() { upsertMutex.unlock(); }
     // Count the deletions in progress of the record with row id `id`.
     virtual void beginDelete(uint32_t id) = 0;
     virtual void endDelete(uint32_t id) = 0;
@@ -106,4 +114,28 @@ public:
     virtual bool isAttachedCatalog() = 0;
     // The catalog's configuration text of `key`, else `defaultValue`.
     virtual std::string getConfigurationValue(const std::string& key, const std::string& defaultValue) = 0;
+
+    // === Database access ===
+    // The calling thread's pooled connection of the catalog's database, opened when needed. A catalog without a
+    // database answers UnknownError.
+    virtual tl::expected<QZDBPooledConnection, QZDBError> getDBConnection() {
+        return tl::make_unexpected(QZDBError::UnknownError);
+    }
+    // The connection the calling thread already holds, or NoMoreRows; never opens one.
+    virtual tl::expected<QZDBPooledConnection, QZDBError> getDBConnectionOrEmpty() {
+        return tl::make_unexpected(QZDBError::NoMoreRows);
+    }
+    // The catalog's name in the trace.
+    virtual InternedStringParam getInternedCatalogName() { return InternedStringParam(StringParam("")); }
+    // The mutex every catalog write holds.
+    QZMutexBase& getUpsertMutex() { return upsertMutex; }
+    // The transaction open on the calling thread's connection of this catalog, or null (also when the thread
+    // holds no connection; none is opened).
+    std::shared_ptr<QZDBTransaction> getCurrentTransaction() {
+        tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnectionOrEmpty();
+        return connection ? connection->getCurrentTransaction() : nullptr;
+    }
+
+private:
+    QZMutexBase upsertMutex;
 };

@@ -1,0 +1,18 @@
+// QZSQLINSERTQueryBuilder: INSERT [OR REPLACE] INTO table(c1,c2) VALUES (?1,?2), produced once.
+#pragma once
+
+#include "QZSQLQueryBuilder.h"
+
+class QZSQLINSERTQueryBuilder : public QZSQLQueryBuilder {
+public:
+    QZSQLINSERTQueryBuilder(const std::string& table, bool orReplace, bool doNotCache);
+    // Adds a column and the text of its value (normally a placeholder from bind).
+    void addColumn(const std::string& column, const std::string& valueText);
+    // The statement; hands the text over, so a second call gives an empty text.
+    std::string buildQuery() override;
+
+private:
+    std::string statement;
+    std::string values = ") VALUES (";
+    bool firstColumn = true;
+};

@@ -1,0 +1,31 @@
+// SQLPerformanceCounter: the bounded per-text statistics table.
+#include "SQLPerformanceCounter.h"
+
+#include <algorithm>
+
+std::map<std::string, SQLPerformanceCounter, std::less<>> SQLPerformanceCounter::instance;
+std::mutex SQLPerformanceCounter::mutex;
+int64_t SQLPerformanceCounter::rollCount = 0;
+
+void SQLPerformanceCounter::record(std::string_view text, double ms) {
+    std::lock_guard lock(mutex);
+    if (instance.size() > 2000) {
+        ++rollCount;
+        instance.clear();
+    }
+    auto it = instance.find(text);
+    if (it == instance.end())
+        it = instance.emplace(std::string(text), SQLPerformanceCounter()).first;
+    SQLPerformanceCounter& counter = it->second;
+    ++counter.count;
+    counter.totalMs += ms;
+    counter.minMs = std::min(counter.minMs, ms);
+    counter.maxMs = std::max(counter.maxMs, ms);
+}
+
+std::map<std::string, SQLPerformanceCounter, std::less<>> SQLPerformanceCounter::snapshot(int64_t* rolls) {
+    std::lock_guard lock(mutex);
+    if (rolls)
+        *rolls = rollCount;
+    return instance;
+}
