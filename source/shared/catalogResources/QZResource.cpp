@@ -7,6 +7,7 @@
 #include "QZDeletedResource.h"
 #include "QZForgottenResource.h"
 #include "QZHashBucketDistribution.h"
+#include "QZInstrumentationResource.h"
 
 namespace {
 
@@ -99,7 +100,9 @@ QZDBError QZResource::mergeConflict(bool, const QZPersistableObject*, MergeResul
     return QZDBError::NoError;
 }
 
-QZDBError QZResource::wasJustDeleted(const QZUpsertData&) const {
+QZDBError QZResource::wasJustDeleted(const QZUpsertData& data) const {
+    QZInstrumentation::Resource::WasJustDeleted(InternedStringParam(StringParam(getType()->className)),
+                                                data.replicated, data.forgotten, toString());
     return QZDBError::NoError;
 }
 
@@ -185,6 +188,10 @@ QZDBError QZResource::supercedeTo(QZResource* successor) {
         return QZDBError::UnknownError;
     if (getUniqueHash() == successor->getUniqueHash())
         return QZDBError::UnknownError;
+    QZInstrumentation::Resource::Supercession(getUniqueHash(), successor->getUniqueHash(),
+                                              InternedStringParam(StringParam(getType()->className)),
+                                              InternedStringParam(StringParam(successor->getType()->className)),
+                                              toString(), successor->toString());
     QZCatalog& catalog = *getCatalog();
     QZCatalogUpsertMutexLock lock(catalog, QZ_SOURCE_LOCATION);
     const std::shared_ptr<QZResource> link = catalog.createLink(kSupercessionLinkKind, *this, *successor);
