@@ -22,7 +22,7 @@ function(qz_generate_events target tableDir)
         OUTPUT ${sources} ${headers} ${manifests} ${samples}
         COMMAND Python3::Interpreter ${generator} --out ${outDir} --resources ${resourceDir}
                 --samples ${CMAKE_BINARY_DIR}/generated/logging-samples ${tables}
-        DEPENDS ${generator} ${tables}
+        DEPENDS ${generator} ${PROJECT_SOURCE_DIR}/tools/qz_gen_output.py ${tables}
         COMMENT "Generating the trace-event functions"
         VERBATIM)
     # The rule lives in this directory; the target may have been made elsewhere.

@@ -19,7 +19,7 @@ function(qz_generate_records target declarationDir)
     add_custom_command(
         OUTPUT ${outputs}
         COMMAND Python3::Interpreter ${generator} --out ${outDir} ${declarations}
-        DEPENDS ${generator} ${declarations}
+        DEPENDS ${generator} ${PROJECT_SOURCE_DIR}/tools/qz_gen_output.py ${declarations}
         COMMENT "Generating the record bases"
         VERBATIM)
     add_custom_target(${target}_records DEPENDS ${outputs})

@@ -86,6 +86,8 @@ import os
 import re
 import sys
 
+from qz_gen_output import write_if_changed
+
 KINDS = {
     # kind: (parameter type, text-line argument expression, manifest type, encoding)
     "int": ("int", "{v}", "int32", "varint"),
@@ -842,17 +844,6 @@ def generate_etw_manifest(areas, version):
     out += ["        </events>", "      </provider>", "    </events>", "  </instrumentation>",
             "</instrumentationManifest>"]
     return "\n".join(out) + "\n"
-
-
-def write_if_changed(path, text):
-    try:
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    except FileNotFoundError:
-        pass
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
 
 
 def main():

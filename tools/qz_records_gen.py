@@ -39,6 +39,8 @@ import argparse
 import os
 import sys
 
+from qz_gen_output import write_if_changed
+
 # type: (C++ type, default expression or None when the mapping takes no default, scalar)
 TYPES = {
     'int32': ('int32_t', 'int32_t(0)', True),
@@ -387,17 +389,6 @@ def source(record):
             out.append(f'    stream.add(m_{name});')
         out.append('}')
     return '\n'.join(out) + '\n'
-
-
-def write_if_changed(path, text):
-    try:
-        with open(path, encoding='utf-8') as f:
-            if f.read() == text:
-                return
-    except FileNotFoundError:
-        pass
-    with open(path, 'w', encoding='utf-8') as f:
-        f.write(text)
 
 
 def main():

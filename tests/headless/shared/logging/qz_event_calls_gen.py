@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools"))
 import qz_events_gen as gen  # noqa: E402
+from qz_gen_output import write_if_changed  # noqa: E402
 
 SAMPLE = {
     "int": "s.int32({i})", "uint": "s.uint32({i})", "device": "s.device({i})", "enum": "s.enumeration<{t}>({i})",
@@ -61,14 +62,7 @@ def main():
     out += ["    };", "    return calls;", "}"]
     text = "\n".join(out) + "\n"
     os.makedirs(os.path.dirname(os.path.abspath(options.out)), exist_ok=True)
-    try:
-        with open(options.out, encoding="utf-8") as f:
-            if f.read() == text:
-                return 0
-    except FileNotFoundError:
-        pass
-    with open(options.out, "w", encoding="utf-8") as f:
-        f.write(text)
+    write_if_changed(options.out, text)
     return 0
 
 
