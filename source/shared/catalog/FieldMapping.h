@@ -31,6 +31,7 @@ using QZRecordBJsonWriter = QZBJsonRWBase<QZBJsonVectorBuffer<128>>;
 // Bits of SerializationFlags that records read.
 inline constexpr uint32_t SerializeFull = 1;              // local-only fields, and the logging keys on writing
 inline constexpr uint32_t SerializeReplicated = 256;      // data from or for a replicated upsert
+inline constexpr uint32_t SerializeReplicationData = 2048; // media add their replication data
 inline constexpr uint32_t SerializeKeepUniqueHash = 4096; // resources keep their hash when reading
 
 // Value type codes of a mapping.
