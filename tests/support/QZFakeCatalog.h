@@ -323,7 +323,8 @@ public:
 
 private:
     QZDBError keywordCall(const char* name, bool inserted, const QZMediaMLHelper* helper) {
-        calls.push_back(std::string(name) + (inserted ? " insert" : " update") + " id=" + std::to_string(helper->getId()));
+        calls.push_back(std::string(name) + (inserted ? " insert" : " update") +
+                        " id=" + std::to_string(helper->getId()));
         return QZDBError::NoError;
     }
 

@@ -31,8 +31,10 @@ using QZRecordBJsonWriter = QZBJsonRWBase<QZBJsonVectorBuffer<128>>;
 // Bits of SerializationFlags that records read.
 inline constexpr uint32_t SerializeFull = 1;              // local-only fields, and the logging keys on writing
 inline constexpr uint32_t SerializeReplicated = 256;      // data from or for a replicated upsert
-inline constexpr uint32_t SerializeReplicationData = 2048; // media add their replication data
 inline constexpr uint32_t SerializeKeepUniqueHash = 4096; // resources keep their hash when reading
+
+// Media fill their replication data (key 100) before they are written.
+inline constexpr uint32_t SerializeReplicationData = 2048;
 
 // Value type codes of a mapping.
 enum class FieldValueType : uint32_t {

@@ -133,7 +133,8 @@ int32_t QZMedia::getStarRating() const {
 bool QZMedia::inInternalData(NeedsBits bits) const {
     for (QZMediaFileType::Enum type : QZMediaFileType::typeList)
         if (bits.intersects(NeedsBits::ofType(type)))
-            if (const QZLocalFile* local = getLocalFiles().getMediaFileOrNull(type); local && local->getInInternalData())
+            if (const QZLocalFile* local = getLocalFiles().getMediaFileOrNull(type);
+                local && local->getInInternalData())
                 return true;
     return false;
 }

@@ -112,9 +112,8 @@ bool QZMedia::recalculateTemporaryHas() {
         savedNeeds = needs();
         temporaryHasActive = true;
     }
-    QZMediaNeedsCalculator calculator(getCatalog(),
-                                      QZNeedsCalculatorType::CalculateHasForDevice(getCatalog()->getLocalDeviceId()),
-                                      false);
+    QZMediaNeedsCalculator calculator(
+        getCatalog(), QZNeedsCalculatorType::CalculateHasForDevice(getCatalog()->getLocalDeviceId()), false);
     calculator.initializeFromMedia(*this);
     calculator.calculate(false);
     applyNeeds(calculator.detachNeeds());

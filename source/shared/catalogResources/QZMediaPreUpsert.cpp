@@ -19,8 +19,7 @@ constexpr uint32_t kSearchAttributePreviewRequest = 1;
 const char* const kPrivateCategory = "Private";
 
 const QZMedia* asMedia(const QZResource* resource) {
-    return resource && resource->getType()->isKindOf(QZMedia::Type) ? static_cast<const QZMedia*>(resource)
-                                                                     : nullptr;
+    return resource && resource->getType()->isKindOf(QZMedia::Type) ? static_cast<const QZMedia*>(resource) : nullptr;
 }
 
 QZPreferences::Container* preferences() {
@@ -32,7 +31,7 @@ QZPreferences::Container* preferences() {
 
 uint32_t QZMedia::getStealIncrement(bool) const {
     return isFieldModified(kFieldContainingFolder) && !getIsSystemInitiatedUpdate() ? kStealIncrementFolderMove
-                                                                                      : kStealIncrementOther;
+                                                                                    : kStealIncrementOther;
 }
 
 // A media whose containing folder was emptied is re-parented to its root folder (or the first other root); the
@@ -200,7 +199,8 @@ QZDBError QZMedia::preUpsert(const QZUpsertData& data) {
         setFSPathChanged(true);
 
     if (data.replicated && getInvolvedInDuplication()) {
-        for (QZMediaFileType::Enum type : {QZMediaFileType::RAW, QZMediaFileType::NonRAW, QZMediaFileType::DisplayImage}) {
+        for (QZMediaFileType::Enum type :
+             {QZMediaFileType::RAW, QZMediaFileType::NonRAW, QZMediaFileType::DisplayImage}) {
             const QZFile* file = getFiles().getMediaFileOrNull(type);
             const QZLocalFile* local = getConstLocalMediaFileForType(type);
             if (!file || !local)
@@ -233,8 +233,8 @@ QZDBError QZMedia::preUpsert(const QZUpsertData& data) {
     cleanUpLocalGeneratedFiles(previous);
 
     const QZFile* xmp = XMPFile(false);
-    const bool xmpRemoved = !xmp || ((xmp->getModifiedBits() & QZFile::kOriginalDataHashModified) &&
-                                     xmp->getOriginalDataHash().empty());
+    const bool xmpRemoved =
+        !xmp || ((xmp->getModifiedBits() & QZFile::kOriginalDataHashModified) && xmp->getOriginalDataHash().empty());
     if (xmpRemoved && !getFiles().getVisualEditHash().empty()) {
         m_Files.setVisualEditHash(QZHash());
         setIsEdited(false);
@@ -249,8 +249,9 @@ QZDBError QZMedia::preUpsert(const QZUpsertData& data) {
 
     if (isFieldModified(kFieldLocalFiles)) {
         const std::vector<QZLocalFile*> originals = getOriginalLocalMediaFilesNotInternal();
-        if (!isFieldModified(kFieldLocalFileNameNoExt) &&
-            std::ranges::none_of(originals, [](const QZLocalFile* l) { return !l->getDataHash().empty() || l->hasALURL(); }))
+        if (!isFieldModified(kFieldLocalFileNameNoExt) && std::ranges::none_of(originals, [](const QZLocalFile* l) {
+                return !l->getDataHash().empty() || l->hasALURL();
+            }))
             setLocalFileNameNoExt(QZString());
         QZPreferences::Container* prefs = preferences();
         if (prefs && !prefs->everHadAssetLibraryMedia.get() &&
@@ -305,7 +306,8 @@ void QZMedia::handleChangedOriginalDataHashonMediaFile(QZFile* file, QZMediaFile
     if (previous) {
         const QZLocalFile* former = previous->getConstLocalMediaFileForType(type);
         if (former && !former->hasALURL() && local->hasALURL()) {
-            if (const QZFSPath url = previous->getURLForMediaFile(previous->getConstMediaFileForType(type)); !url.empty())
+            if (const QZFSPath url = previous->getURLForMediaFile(previous->getConstMediaFileForType(type));
+                !url.empty())
                 catalog->queueDeleteUrl(QZ_SOURCE_LOCATION, url, removal, QZFSPath());
             return;
         }
@@ -317,8 +319,8 @@ void QZMedia::handleChangedOriginalDataHashonMediaFile(QZFile* file, QZMediaFile
         changed = local->getBasisDataHash() != getFiles().getBundleBasisDataHash();
     if (file && !changed)
         return;
-    const QZFSPath url = previous ? previous->getURLForMediaFile(previous->getConstMediaFileForType(type))
-                                  : getURLForLocalFile(local);
+    const QZFSPath url =
+        previous ? previous->getURLForMediaFile(previous->getConstMediaFileForType(type)) : getURLForLocalFile(local);
     if (url.isAssetLibraryUrl())
         return;
     if (!url.empty()) {

@@ -167,13 +167,15 @@ TEST_F(QZMediaFileLocationsTest, VersionsFolderNeedsTheRootFolderDataPath) {
     media.getRootFolder().setHash(hashOf("root"));
     EXPECT_TRUE(media.getVersionsPath().empty());
     catalog.folderDataPaths[hashOf("root")] = library.append("data");
-    EXPECT_EQ(media.getVersionsPath(), library.append("data").append("Versions").append(hashOf("media").toString(false)));
+    EXPECT_EQ(media.getVersionsPath(),
+              library.append("data").append("Versions").append(hashOf("media").toString(false)));
 }
 
 TEST_F(QZMediaFileLocationsTest, BundleUrlsOfTheTestSchemeListTheirMembers) {
     EXPECT_TRUE(QZMedia::getURLsForBundleFile("qzmockalurl://a|b").empty()); // no resolver outside the tests' scope
     QZTest::MockAssetLibraryUrls mock;
-    EXPECT_EQ(QZMedia::getURLsForBundleFile("qzmockalurl://a|b"), (std::vector<QZFSPath>{QZFSPath("a"), QZFSPath("b")}));
+    EXPECT_EQ(QZMedia::getURLsForBundleFile("qzmockalurl://a|b"),
+              (std::vector<QZFSPath>{QZFSPath("a"), QZFSPath("b")}));
     EXPECT_TRUE(QZMedia::getURLsForBundleFile("").empty());
     EXPECT_TRUE(QZMedia::getURLsForBundleFile("photos://asset/1").empty());
     editLocal(QZMediaFileType::Bundle, [](QZLocalFile& l) { l.setALURL("qzmockalurl://x/1.heic|x/1.mov"); });
@@ -194,17 +196,25 @@ TEST_F(QZMediaFileLocationsTest, DeletionActionsFollowTheTargetAndTheKindOfFile)
         std::vector<Expected> expected;
     } cases[] = {
         {"trash", QZMediaFileType::RAW, true, false, {}, {{folder.append("IMG_1.CR2"), Action::Trash, {}}}},
-        {"move", QZMediaFileType::RAW, true, false, target,
+        {"move",
+         QZMediaFileType::RAW,
+         true,
+         false,
+         target,
          {{folder.append("IMG_1.CR2"), Action::Move, target.append("IMG_1.CR2")}}},
-        {"forget copies", QZMediaFileType::RAW, false, true, target,
+        {"forget copies",
+         QZMediaFileType::RAW,
+         false,
+         true,
+         target,
          {{folder.append("IMG_1.CR2"), Action::Copy, target.append("IMG_1.CR2")}}},
         {"forget without target", QZMediaFileType::RAW, false, true, {}, {}},
-        {"generated", QZMediaFileType::Thumbnail, true, false, target,
-         {{internal(".jpg"), Action::Delete, {}}}},
+        {"generated", QZMediaFileType::Thumbnail, true, false, target, {{internal(".jpg"), Action::Delete, {}}}},
     };
     for (const Case& c : cases) {
         catalog.deleteUrls.clear();
-        media.handleChangedURLonLocalMediaFile(media.getConstLocalMediaFileForType(c.type), c.trash, c.forget, c.target);
+        media.handleChangedURLonLocalMediaFile(media.getConstLocalMediaFileForType(c.type), c.trash, c.forget,
+                                               c.target);
         EXPECT_EQ(catalog.deleteUrls, c.expected) << c.what;
     }
 

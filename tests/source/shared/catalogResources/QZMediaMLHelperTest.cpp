@@ -1,8 +1,8 @@
 // Tests of the machine-learning companion: the hash derivation with its borrow rule, the restamps its version
 // changes queue, and the full-text upkeep of its hooks (none on an attached catalog).
+#include "QZMediaMLHelper.h"
 #include "QZFakeCatalog.h"
 #include "QZMedia.h"
-#include "QZMediaMLHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +82,8 @@ TEST_F(QZMediaMLHelperTest, KeywordsFollowTheFullTextTables) {
         bool attached;
         std::vector<std::string> expected;
     } cases[] = {
-        {false, {"updateOCRKeywords insert id=1", "updateImageTaggerKeywords insert id=1",
-                 "updateOCRKeywords update id=1"}},
+        {false,
+         {"updateOCRKeywords insert id=1", "updateImageTaggerKeywords insert id=1", "updateOCRKeywords update id=1"}},
         {true, {}},
     };
     for (const Case& c : cases) {

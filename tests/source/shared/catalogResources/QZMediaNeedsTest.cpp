@@ -68,7 +68,8 @@ TEST_F(QZMediaNeedsTest, ViewableRenditionsNeedAParsableHeldFile) {
         {held(NeedsBits::None), false, false},
     };
     for (const Case& c : cases) {
-        media.setNeedsId(catalog.storeNeeds(needsOf({{QZDeviceId(7), c.mine}, {QZDeviceId(9), held(NeedsBits(0x7F))}})));
+        media.setNeedsId(
+            catalog.storeNeeds(needsOf({{QZDeviceId(7), c.mine}, {QZDeviceId(9), held(NeedsBits(0x7F))}})));
         media.initialize();
         EXPECT_EQ(media.hasViewableThumbnail(), c.thumbnail);
         EXPECT_EQ(media.hasViewablePreview(), c.preview);
@@ -103,7 +104,8 @@ TEST_F(QZMediaNeedsTest, TemporaryHoldingsGiveWayToTheStoredNeeds) {
 }
 
 TEST_F(QZMediaNeedsTest, ReplicationDataRoundTrips) {
-    const QZNeeds stored = needsOf({{QZDeviceId(3), held(NeedsBits::AnyFiles)}, {QZDeviceId(7), held(NeedsBits::Thumbnail)}});
+    const QZNeeds stored =
+        needsOf({{QZDeviceId(3), held(NeedsBits::AnyFiles)}, {QZDeviceId(7), held(NeedsBits::Thumbnail)}});
     media.setNeedsId(catalog.storeNeeds(stored));
     media.setSearchPartitions(12);
     media.setAutoRanking(int64_t(-40));

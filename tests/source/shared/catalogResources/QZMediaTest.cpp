@@ -1,8 +1,8 @@
 // Tests of the media record: its field tables against the golden table (indexes, columns, sids, types, scopes,
 // the three orders), its defaults and binary JSON form with unknown members kept, copies and the companion record,
 // the editing master, keywords and the text forms.
-#include "QZFakeCatalog.h"
 #include "QZMedia.h"
+#include "QZFakeCatalog.h"
 #include "QZMediaMLHelper.h"
 
 #include <gtest/gtest.h>
@@ -251,7 +251,7 @@ TEST_F(QZMediaTest, ReplicatedFormRoundTripsAndKeepsUnknownMembers) {
     media.setIsFlagged(true);
     media.setDateCreated(QZDateTime::fromUnixEpochMS(1'600'000'000'000, 0));
     media.getContainingFolder().setHash(hashOf("folder"));
-    media.setNeedsId(9);                            // local: not sent
+    media.setNeedsId(9);                                     // local: not sent
     media.setLocalFileNameNoExt(QZString(std::string("x"))); // local: not sent
 
     Bytes bytes = serialize(media, SerializeReplicated);
@@ -268,8 +268,9 @@ TEST_F(QZMediaTest, ReplicatedFormRoundTripsAndKeepsUnknownMembers) {
     QZMedia copy(&catalog);
     deserialize(copy, bytes, SerializeReplicated);
     for (const FieldMapping& m : copy.getFieldMappingsBySqlColumnName()) {
-        if (!m.isLocalOnly())
+        if (!m.isLocalOnly()) {
             EXPECT_TRUE(m.isEqualFieldValue(copy, media)) << m.getSqlColumnName();
+        }
     }
     EXPECT_EQ(copy.getNeedsId(), 0u);
     EXPECT_TRUE(copy.getLocalFileNameNoExt().empty());
