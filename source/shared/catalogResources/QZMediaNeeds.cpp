@@ -3,6 +3,7 @@
 
 #include "QZBJsonCheckedIterator.h"
 #include "QZCatalog.h"
+#include "QZInstrumentationMedia.h"
 #include "QZMDL.h"
 #include "QZMediaNeedsCalculator.h"
 
@@ -94,6 +95,9 @@ bool QZMedia::recalculateNeeds(QZMediaNeedsCalculator& calculator) {
     changed |= setPurgeable(QZRecordBJsonWriter(calculator.purgeable));
     changed |= setEffectiveCategories(calculator.effectiveCategories);
     changed |= setMediaClassification(calculator.mediaClassification);
+    QZInstrumentation::Media::RecalculateNeeds(static_cast<int>(calculator.getType().value()), temporaryHasActive,
+                                               static_cast<int>(oldId), static_cast<int>(newId),
+                                               getEffectiveCategories(), changed);
     return changed;
 }
 

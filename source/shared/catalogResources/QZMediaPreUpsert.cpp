@@ -4,6 +4,8 @@
 
 #include "QZCatalog.h"
 #include "QZInstrumentationLog.h"
+#include "QZInstrumentationMedia.h"
+#include "QZInstrumentation_base.h"
 #include "QZMediaMLHelper.h"
 #include "QZMediaNeedsCalculator.h"
 #include "QZPlatformBase.h"
@@ -177,6 +179,9 @@ void QZMedia::updateNeeds(const QZUpsertData& data) {
 }
 
 QZDBError QZMedia::preUpsert(const QZUpsertData& data) {
+    QZInstrumentation::Media::PreUpsertBegin(data.isNew, getFileNameNoExt().serialize(),
+                                             getContainingFolder().getHash(), data.deferNeeds);
+    QZInstrumentation::Media::PreUpsertScope scope(QZInstrumentation_base::GetEtmThreadId());
     if (QZDBError error = QZImportableResource::preUpsert(data); error != QZDBError::NoError)
         return error;
     QZCatalog* catalog = getCatalog();
@@ -293,6 +298,7 @@ QZDBError QZMedia::preUpsert(const QZUpsertData& data) {
     }
     if (!data.replicated && data.isNew)
         getMLHelper();
+    QZInstrumentation::Media::EffectiveCategories(getEffectiveCategories());
     return QZDBError::NoError;
 }
 
@@ -303,12 +309,16 @@ void QZMedia::handleChangedOriginalDataHashonMediaFile(QZFile* file, QZMediaFile
         return;
     QZCatalog* catalog = getCatalog();
     const QZDeleteUrlAction removal = deleteInsteadOfTrash ? QZDeleteUrlAction::Delete : QZDeleteUrlAction::Trash;
+    const int deleteMode = deleteInsteadOfTrash ? 0 : 1;
     if (previous) {
         const QZLocalFile* former = previous->getConstLocalMediaFileForType(type);
         if (former && !former->hasALURL() && local->hasALURL()) {
             if (const QZFSPath url = previous->getURLForMediaFile(previous->getConstMediaFileForType(type));
-                !url.empty())
+                !url.empty()) {
+                QZInstrumentation::Media::HandleChangedALURLOnMediaFile(
+                    getUniqueHash(), type, url.path, local->getDataHash(), local->getBasisDataHash(), deleteMode);
                 catalog->queueDeleteUrl(QZ_SOURCE_LOCATION, url, removal, QZFSPath());
+            }
             return;
         }
     }
@@ -324,6 +334,8 @@ void QZMedia::handleChangedOriginalDataHashonMediaFile(QZFile* file, QZMediaFile
     if (url.isAssetLibraryUrl())
         return;
     if (!url.empty()) {
+        QZInstrumentation::Media::HandleChangedOriginalDataHashOnMediaFile(
+            getUniqueHash(), type, url.path, local->getDataHash(), local->getBasisDataHash(), deleteMode);
         if (deleteInsteadOfTrash) {
             catalog->queueDeleteUrl(QZ_SOURCE_LOCATION, url, QZDeleteUrlAction::Delete, QZFSPath());
         } else if (file && type == QZMediaFileType::RAW && isOfficeDocument() && getLastFileChangeWasLocal() != 0) {
@@ -358,8 +370,11 @@ void QZMedia::cleanUpLocalGeneratedFiles(const QZMedia* previous) {
         if (getConstLocalMediaFileForType(type) || !former)
             continue;
         if (const QZFSPath url = getURLForMediaFileType(getCatalog(), getUniqueHash(), type, former->getFormat());
-            !url.empty())
+            !url.empty()) {
+            QZInstrumentation::Media::HandleChangedOriginalDataHashOnMediaFile(getUniqueHash(), type, url.path,
+                                                                               former->getDataHash(), QZHash(), 0);
             getCatalog()->queueDeleteUrl(QZ_SOURCE_LOCATION, url, QZDeleteUrlAction::Delete, QZFSPath());
+        }
     }
 }
 
