@@ -157,7 +157,6 @@ public:
     bool hasXMP() const;
     // The RAW original is a Word, Excel or PowerPoint document.
     bool isOfficeDocument() const;
-    int64_t getAutoRanking() const { return QZMedia_Base::getAutoRanking(); }
     // StarRating when it lies in -1 to 5, else 0.
     int32_t getStarRating() const;
     // Whether a local record of a type among `bits` keeps its data in the catalog's internal data.
@@ -182,7 +181,8 @@ public:
     // The member files of this device's bundle, and of a bundle URL.
     std::vector<QZFSPath> getURLsForBundleFile() const;
     static std::vector<QZFSPath> getURLsForBundleFile(const std::string& url);
-    // Installs a resolver of bundle URLs that no media library claims (tests); an empty function removes it.
+    // Installs a resolver of bundle URLs that no media library claims; only tests install one, before other threads
+    // ask. An empty function removes it.
     static void setBundleUrlResolver(BundleUrlResolver resolver);
 
     // A file name: the name escaped for this system, then "." and the format ("_display" before the dot for a
