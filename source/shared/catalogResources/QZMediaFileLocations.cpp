@@ -142,9 +142,10 @@ bool QZMedia::inInternalData(NeedsBits bits) const {
 // ---- Names ----
 
 std::string QZMedia::filename(const QZString& nameNoExt, const std::string& format, bool isDisplayImage) {
-    if (!isSafeFormat(format))
+    Platform::QZPlatformBase* platform = Platform::get();
+    if (!platform || !isSafeFormat(format))
         return {};
-    std::string name = Platform::get()->escapeForeignFileName(nameNoExt.legacy(), format);
+    std::string name = platform->escapeForeignFileName(nameNoExt.legacy(), format);
     if (!isSafeComponent(name))
         return {};
     if (isDisplayImage)
