@@ -6,8 +6,8 @@ Usage: qz_records_gen.py --out DIR DECLARATION.records...
 One declaration file per kind, named after its class (QZAuditEntry.records). Outputs, written only when their
 text changes: DIR/<Class>_Base.h and .cpp (DIR/<Class>.h and .cpp for a kind generated whole).
 
-The generated base holds the kind's fields as members with their defaults, typed getters and change-marking
-setters, the three field tables (by SQL column name, by sid, for logging), the kind's entry `Type`, the
+The generated base holds the kind's fields as members with their defaults, their field indexes (kField<Column>),
+typed getters and change-marking setters, the three field tables (by SQL column name, by sid, for logging), the kind's entry `Type`, the
 reflection operations, and for concrete resource kinds `clone` and `copyFrom`, and the identity operation.
 
 Declaration format. Blank lines and text after '#' are ignored.
@@ -322,6 +322,10 @@ def header(record):
     if record.key:
         out.append(f'    uint32_t getId() const override {{ return m_{record.key}; }}')
         out.append(f'    bool setId(uint32_t id) override {{ return set{record.key}(id); }}')
+    out.append('')
+    for f in record.fields:
+        if f.index >= 0:
+            out.append(f'    static constexpr int32_t kField{f.column} = {f.index};')
     out.append('')
     for f in record.fields:
         if f.type == 'ref':

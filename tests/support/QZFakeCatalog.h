@@ -12,6 +12,7 @@
 #include "QZDeletedResource.h"
 #include "QZForgottenResource.h"
 #include "QZHashBucketDistribution.h"
+#include "QZMediaMLHelper.h"
 #include "QZResource.h"
 #include "QZSharedConfig.h"
 #include "QZSharedPreferenceAccessor.h"
@@ -215,6 +216,61 @@ public:
         return it == configuration.end() ? defaultValue : it->second;
     }
 
+    // ---- Media support ----
+
+    void queueBucketRestampAtEndOfCommit(const SourceLocation&, uint16_t bucket,
+                                         const QZNeedsCalculatorType& type) override {
+        bucketRestamps.push_back({bucket, type});
+    }
+    QZDBError updateOCRKeywords(bool inserted, const QZMediaMLHelper* helper) override {
+        return keywordCall("updateOCRKeywords", inserted, helper);
+    }
+    QZDBError updateImageTaggerKeywords(bool inserted, const QZMediaMLHelper* helper) override {
+        return keywordCall("updateImageTaggerKeywords", inserted, helper);
+    }
+    QZDBError clearOCRKeywords(const QZMediaMLHelper* helper) override {
+        calls.push_back("clearOCRKeywords id=" + std::to_string(helper->getId()));
+        return clearOCRError;
+    }
+    QZDBError clearImageTaggerKeywords(const QZMediaMLHelper* helper) override {
+        calls.push_back("clearImageTaggerKeywords id=" + std::to_string(helper->getId()));
+        return QZDBError::NoError;
+    }
+    // Needs are numbered from 1 in the order they are first stored.
+    QZNeeds getNeedsForId(uint32_t id) override {
+        return id >= 1 && id <= needsStore.size() ? needsStore[id - 1] : QZNeeds();
+    }
+    uint32_t getIdForNeeds(const QZNeeds& needs) override {
+        auto it = std::find(needsStore.begin(), needsStore.end(), needs);
+        return it == needsStore.end() ? 0 : static_cast<uint32_t>(it - needsStore.begin() + 1);
+    }
+    uint32_t storeNeeds(const QZNeeds& needs) override {
+        if (uint32_t id = getIdForNeeds(needs))
+            return id;
+        needsStore.push_back(needs);
+        return static_cast<uint32_t>(needsStore.size());
+    }
+    QZFSPath getPathForFolder(const QZHash& folderHash) override {
+        auto it = folderPaths.find(folderHash);
+        return it == folderPaths.end() ? QZFSPath() : it->second;
+    }
+    QZFSPath getDataPathForFolder(const QZHash& rootFolderHash) override {
+        auto it = folderDataPaths.find(rootFolderHash);
+        return it == folderDataPaths.end() ? QZFSPath() : it->second;
+    }
+    std::vector<QZHash> getRootFolderHashes() override { return rootFolders; }
+    void queueDeleteUrl(const SourceLocation&, const QZFSPath& url, QZDeleteUrlAction action,
+                        const QZFSPath& target) override {
+        deleteUrls.push_back({url, action, target});
+    }
+    QZFSPath getCatalogInternalDataDirectory(bool) override { return internalData; }
+    int64_t getFallbackCategories() override { return fallbackCategories; }
+    int64_t getCategoryBitMask(const std::string& title) override {
+        auto it = categoryMasks.find(title);
+        return it == categoryMasks.end() ? 0 : it->second;
+    }
+    void updateNetworkNodeData() override { ++networkNodeUpdates; }
+
     // A user-preference record written on another device arrives here.
     void receiveReplicatedUserPreference(const std::string& key, const std::string& value) {
         userPreferences[key] = value;
@@ -247,7 +303,31 @@ public:
     std::vector<int32_t> firedEvents;
     std::map<std::string, std::string> configuration;
 
+    struct DeleteUrl {
+        QZFSPath url;
+        QZDeleteUrlAction action;
+        QZFSPath target;
+        friend bool operator==(const DeleteUrl&, const DeleteUrl&) = default;
+    };
+    std::vector<std::pair<uint16_t, QZNeedsCalculatorType>> bucketRestamps;
+    QZDBError clearOCRError = QZDBError::NoError;
+    std::vector<QZNeeds> needsStore; // id n is entry n - 1
+    std::map<QZHash, QZFSPath> folderPaths;
+    std::map<QZHash, QZFSPath> folderDataPaths;
+    std::vector<QZHash> rootFolders;
+    std::vector<DeleteUrl> deleteUrls;
+    QZFSPath internalData;
+    int64_t fallbackCategories = 0;
+    std::map<std::string, int64_t> categoryMasks;
+    int networkNodeUpdates = 0;
+
 private:
+    QZDBError keywordCall(const char* name, bool inserted, const QZMediaMLHelper* helper) {
+        calls.push_back(std::string(name) + (inserted ? " insert" : " update") +
+                        " id=" + std::to_string(helper->getId()));
+        return QZDBError::NoError;
+    }
+
     // A user-preference record read from the maps; persisting writes it back.
     class User : public QZUser {
     public:

@@ -33,6 +33,9 @@ inline constexpr uint32_t SerializeFull = 1;              // local-only fields, 
 inline constexpr uint32_t SerializeReplicated = 256;      // data from or for a replicated upsert
 inline constexpr uint32_t SerializeKeepUniqueHash = 4096; // resources keep their hash when reading
 
+// Media fill their replication data (key 100) before they are written.
+inline constexpr uint32_t SerializeReplicationData = 2048;
+
 // Value type codes of a mapping.
 enum class FieldValueType : uint32_t {
     Int8 = 0,

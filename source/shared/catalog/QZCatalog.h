@@ -7,9 +7,12 @@
 #include "QZCatalogGeneralSearcher.h"
 #include "QZDBError.h"
 #include "QZDBPooledConnection.h"
+#include "QZDeleteUrlAction.h"
 #include "QZDeviceId.h"
+#include "QZFSPath.h"
 #include "QZHash.h"
 #include "QZMutexBase.h"
+#include "QZNeeds.h"
 #include "QZNeedsCalculatorType.h"
 #include "QZTRevKindAndVersion.h"
 #include "SourceLocation.h"
@@ -24,6 +27,7 @@
 class QZCatalogEventSupporter_Availability;
 class QZDBTransaction;
 class QZHashBucketDistribution;
+class QZMediaMLHelper;
 class QZPersistableObject;
 class QZResource;
 class QZSharedPreferences;
@@ -114,6 +118,42 @@ public:
     virtual bool isAttachedCatalog() = 0;
     // The catalog's configuration text of `key`, else `defaultValue`.
     virtual std::string getConfigurationValue(const std::string& key, const std::string& defaultValue) = 0;
+
+    // ---- Media support ----
+
+    // Queues a restamp of the media of `bucket` (12 bits) with `type` at the end of the current commit, merged with
+    // the others queued for that bucket in the same transaction.
+    virtual void queueBucketRestampAtEndOfCommit(const SourceLocation& location, uint16_t bucket,
+                                                 const QZNeedsCalculatorType& type) = 0;
+    // Inserts (`inserted`) or updates the full-text row of the helper's text-recognition keywords, under the
+    // helper's row id; the same for the image tagger's keywords.
+    virtual QZDBError updateOCRKeywords(bool inserted, const QZMediaMLHelper* helper) = 0;
+    virtual QZDBError updateImageTaggerKeywords(bool inserted, const QZMediaMLHelper* helper) = 0;
+    // Removes the helper's full-text rows.
+    virtual QZDBError clearOCRKeywords(const QZMediaMLHelper* helper) = 0;
+    virtual QZDBError clearImageTaggerKeywords(const QZMediaMLHelper* helper) = 0;
+    // The needs stored under `id`; empty for an unknown id.
+    virtual QZNeeds getNeedsForId(uint32_t id) = 0;
+    // The id of needs stored equal to `needs`; 0 when none is.
+    virtual uint32_t getIdForNeeds(const QZNeeds& needs) = 0;
+    // The id of `needs`, storing them under a new id when no equal needs are stored.
+    virtual uint32_t storeNeeds(const QZNeeds& needs) = 0;
+    // The path of the folder on this device; empty when the catalog does not hold it or it has no path here.
+    virtual QZFSPath getPathForFolder(const QZHash& folderHash) = 0;
+    // The data folder of a root folder; empty when there is none.
+    virtual QZFSPath getDataPathForFolder(const QZHash& rootFolderHash) = 0;
+    // The hashes of the root folders, in catalog order.
+    virtual std::vector<QZHash> getRootFolderHashes() = 0;
+    // Queues a file action on `url` (with `target` for moves and copies) to run after the commit.
+    virtual void queueDeleteUrl(const SourceLocation& location, const QZFSPath& url, QZDeleteUrlAction action,
+                                const QZFSPath& target) = 0;
+    // The catalog's internal-data directory, created first with `create`.
+    virtual QZFSPath getCatalogInternalDataDirectory(bool create) = 0;
+    // The category mask new records fall back to; and the mask of the category titled `title` (0 when none).
+    virtual int64_t getFallbackCategories() = 0;
+    virtual int64_t getCategoryBitMask(const std::string& title) = 0;
+    // Rewrites this device's device record.
+    virtual void updateNetworkNodeData() = 0;
 
     // === Database access ===
     // The calling thread's pooled connection of the catalog's database, opened when needed. A catalog without a

@@ -7,6 +7,8 @@
 #include "QZForgottenResource.h"
 #include "QZGhostedResource.h"
 #include "QZImportSession.h"
+#include "QZMedia.h"
+#include "QZMediaMLHelper.h"
 #include "QZResourceDeviceAlert.h"
 #include "QZSystem.h"
 #include "QZUnknownResource.h"
@@ -34,7 +36,7 @@ struct Row {
 constexpr Row kRows[] = {
     {0, "QZResource", "Resource", A | R | P, 8, 1, nullptr, {0}},
     {1, "QZFolder", "Folder", R | F, 8, 36, nullptr, {1, 0, 24, 28}},
-    {2, "QZMedia", "Media", R | F, 8, 98, nullptr, {2, 0, 24}},
+    {2, "QZMedia", "Media", R | F, 8, 98, make<QZMedia>, {2, 0, 24}},
     {3, "QZFolderDeviceLink", "FolderDeviceLink", R | F, 8, 19, nullptr, {3, 0}},
     {4, "QZNetworkNode", "NetworkNode", F, 2, 52, nullptr, {4}},
     {5, "QZAccount", "Account", F, 1, 26, nullptr, {5}},
@@ -67,7 +69,7 @@ constexpr Row kRows[] = {
     {35, "QZSharedConfiguration", "SharedConfiguration", R | F, 8, 3, nullptr, {35, 0}},
     {36, "QZTelephone", "Channel", R | F | P, 8, 4, nullptr, {36, 0, 13}},
     {37, "QZResourceDeviceAlert", "ResourceDeviceAlert", R | F, 8, 6, make<QZResourceDeviceAlert>, {37, 0}},
-    {38, "QZMediaMLHelper", "MediaMLHelper", R | F, 8, 7, nullptr, {38, 0}},
+    {38, "QZMediaMLHelper", "MediaMLHelper", R | F, 8, 7, make<QZMediaMLHelper>, {38, 0}},
     {40, "QZSharedAlbum", "SharedAlbum", R | F, 8, 12, nullptr, {40, 0}},
     {50, "QZSharingSession", "SharingSession", R | F, 8, 6, nullptr, {50, 0}},
     {51, "QZSharingResource", "SharingResource", R | F, 8, 7, nullptr, {51, 0}},

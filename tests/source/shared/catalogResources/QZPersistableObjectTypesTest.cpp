@@ -28,7 +28,7 @@ struct KindRow {
 const KindRow kKinds[] = {
     {0, "QZResource", "Resource", "ARP", 8, 1, "", {}},
     {1, "QZFolder", "Folder", "RF", 8, 36, "", {0, 24, 28}},
-    {2, "QZMedia", "Media", "RF", 8, 98, "", {0, 24}},
+    {2, "QZMedia", "Media", "RF", 8, 98, "QZMedia", {0, 24}},
     {3, "QZFolderDeviceLink", "FolderDeviceLink", "RF", 8, 19, "", {0}},
     {4, "QZNetworkNode", "NetworkNode", "F", 2, 52, "", {}},
     {5, "QZAccount", "Account", "F", 1, 26, "", {}},
@@ -61,7 +61,7 @@ const KindRow kKinds[] = {
     {35, "QZSharedConfiguration", "SharedConfiguration", "RF", 8, 3, "", {0}},
     {36, "QZTelephone", "Channel", "RFP", 8, 4, "", {0, 13}},
     {37, "QZResourceDeviceAlert", "ResourceDeviceAlert", "RF", 8, 6, "QZResourceDeviceAlert", {0}},
-    {38, "QZMediaMLHelper", "MediaMLHelper", "RF", 8, 7, "", {0}},
+    {38, "QZMediaMLHelper", "MediaMLHelper", "RF", 8, 7, "QZMediaMLHelper", {0}},
     {40, "QZSharedAlbum", "SharedAlbum", "RF", 8, 12, "", {0}},
     {50, "QZSharingSession", "SharingSession", "RF", 8, 6, "", {0}},
     {51, "QZSharingResource", "SharingResource", "RF", 8, 7, "", {0}},
