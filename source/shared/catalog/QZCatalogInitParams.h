@@ -11,10 +11,10 @@
 #include <string>
 
 struct QZCatalogInitParams {
-    QZFSPath catalogPath;            // the database file to open
-    bool transferCatalog = false;    // the catalog travels on a removable drive or network storage
-    bool wipe = false;               // discard the content and create the schema afresh
-    bool moveExisting = false;       // move the current catalog file and its internal data to the new path
+    QZFSPath catalogPath;         // the database file to open
+    bool transferCatalog = false; // the catalog travels on a removable drive or network storage
+    bool wipe = false;            // discard the content and create the schema afresh
+    bool moveExisting = false;    // move the current catalog file and its internal data to the new path
     bool ensureInternalDirectory = true;
     std::optional<QZFSPath> internalDirectory;
     std::optional<QZFSPath> picturesDirectory;
@@ -22,5 +22,5 @@ struct QZCatalogInitParams {
     QZHash nasHash;                          // the network-storage device that holds the catalog; empty when none
     uint32_t deviceType = 0;                 // given to the connection pool
     pplx::cancellation_token cancellationToken = pplx::cancellation_token::none(); // checked between upgrade steps
-    std::string displayName;                 // the catalog's name in progress texts
+    std::string displayName; // the catalog's name in progress texts
 };

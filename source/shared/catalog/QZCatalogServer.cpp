@@ -64,7 +64,8 @@ OpenTexts textsForCode(QZDBError code, const QZFSPath& path) {
                 QZString("Failed to upgrade the existing catalog. Please ensure sufficient disk space is available and "
                          "restart Quozel Photos to retry the upgrade.")};
     case QZDBError::UpgradeCancelled:
-        return {QZString("Upgrade was successfully cancelled. Please restart Quozel Photos to resume the upgrade."), {}};
+        return {QZString("Upgrade was successfully cancelled. Please restart Quozel Photos to resume the upgrade."),
+                {}};
     default:
         return {{}, QZString("Unknown error opening the Catalog.")};
     }
@@ -78,8 +79,7 @@ void QZCatalogServer::registerCatalogFactory(CatalogFactory factory) {
 }
 
 QZCatalogServer::QZCatalogServer()
-    : instance_(getAvailableInstance()),
-      workInstrumenter_(std::make_shared<QZAggregateInstrumenter>("CatalogServer")),
+    : instance_(getAvailableInstance()), workInstrumenter_(std::make_shared<QZAggregateInstrumenter>("CatalogServer")),
       slipstreamInstrumenter_(std::make_shared<QZAggregateInstrumenter>("CatalogServerSlipstream")) {
     QZInstrumentation::CatalogServer::Constructed(instance_, this);
 }
@@ -213,8 +213,7 @@ pplx::task_options QZCatalogServer::getCatalogContext(const SourceLocation& loca
 pplx::task_options QZCatalogServer::getCatalogRecursiveContext(const SourceLocation& location,
                                                                pplx::cancellation_token token, bool highPriority) {
     return QZCatalogServerScheduler::getTaskContext(std::make_shared<QZCatalogServerScheduler>(
-        location, std::static_pointer_cast<QZCatalogServer>(shared_from_this()), true, std::move(token),
-        highPriority));
+        location, std::static_pointer_cast<QZCatalogServer>(shared_from_this()), true, std::move(token), highPriority));
 }
 
 _QZTaskHandle* QZCatalogServer::addTask(const std::string& name, QZTask* task, uint64_t taskId,
@@ -298,8 +297,8 @@ pplx::task<QZCatalogServer::QZCatalogAsyncResult> QZCatalogServer::openDefaultCa
         [self](QZDBError code) {
             self->updateCatalogName();
             if (code == QZDBError::NoError)
-                return QZCatalogAsyncResult{textsForCode(QZDBError::DBCannotOpen, {}).information, {}, code,
-                                            self->getCatalog()};
+                return QZCatalogAsyncResult{
+                    textsForCode(QZDBError::DBCannotOpen, {}).information, {}, code, self->getCatalog()};
             self->releaseCatalog(false);
             return QZCatalogAsyncResult{{}, QZString("The Catalog could not be opened."), code, nullptr};
         },
@@ -317,8 +316,9 @@ pplx::task<std::shared_ptr<QZCatalog>> QZCatalogServer::initializeCatalogAsync(Q
         getCatalogContext(QZ_SOURCE_LOCATION));
 }
 
-pplx::task<QZDBUserReportedError> QZCatalogServer::initializeAttachedCatalogAsync(
-    const QZCatalogInitParams& params, const QZHash& nasHash, std::shared_ptr<QZCatalog> mainCatalog) {
+pplx::task<QZDBUserReportedError>
+QZCatalogServer::initializeAttachedCatalogAsync(const QZCatalogInitParams& params, const QZHash& nasHash,
+                                                std::shared_ptr<QZCatalog> mainCatalog) {
     std::shared_ptr<QZCatalog> catalog = createCatalog(nullptr);
     setCatalog(catalog);
     if (!catalog)

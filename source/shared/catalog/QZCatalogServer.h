@@ -95,7 +95,6 @@ public:
     bool isServerCancelled() const;
     // Cancels the token given to the main catalog's upgrade.
     void abortUpgrade();
-    pplx::cancellation_token getUpgradeAbortToken() const { return upgradeAbortSource_.get_token(); }
 
     // Task options that always queue continuations on the catalog thread, bound to `token` when it is real.
     pplx::task_options getCatalogContext(const SourceLocation& location,

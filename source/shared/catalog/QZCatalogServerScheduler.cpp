@@ -19,7 +19,8 @@ std::string QZCatalogServerScheduler::toString() const {
            location_.toString(std::chrono::milliseconds(25));
 }
 
-pplx::task_options QZCatalogServerScheduler::getTaskContext(const std::shared_ptr<QZCatalogServerScheduler>& scheduler) {
+pplx::task_options
+QZCatalogServerScheduler::getTaskContext(const std::shared_ptr<QZCatalogServerScheduler>& scheduler) {
     pplx::task_options options{std::static_pointer_cast<pplx::scheduler_interface>(scheduler)};
     if (scheduler->token_.is_cancelable())
         options.set_cancellation_token(scheduler->token_);

@@ -6,7 +6,8 @@
 #include "QZInstrumentationCatalogServer.h"
 
 QZCatalogServerThread::QZCatalogServerThread(std::string name)
-    : QZTickThread(QZThreadType::Catalog, kTickIntervalMs, [this] { tick(); }, std::move(name)) {
+    : QZTickThread(
+          QZThreadType::Catalog, kTickIntervalMs, [this] { tick(); }, std::move(name)) {
     QZInstrumentation::CatalogServer::ThreadStarted();
     startTime_ = std::chrono::steady_clock::now();
 }

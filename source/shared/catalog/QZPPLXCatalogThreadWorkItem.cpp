@@ -6,11 +6,11 @@
 #include "QZPlatformBase.h"
 
 QZPPLXCatalogThreadWorkItem::QZPPLXCatalogThreadWorkItem(pplx::TaskProc_t proc, void* param,
-                                                         pplx::cancellation_token token,
-                                                         const SourceLocation& location, Instant created,
+                                                         pplx::cancellation_token token, const SourceLocation& location,
+                                                         Instant created,
                                                          std::shared_ptr<QZAggregateInstrumenter> instrumenter)
     : QZPPLXWorkItem(proc, param, location, created, std::move(instrumenter), std::nullopt),
-      queueTime_(std::chrono::steady_clock::now()), cancellation_(std::make_shared<QZCatalogServerCancellation>()) {
+      cancellation_(std::make_shared<QZCatalogServerCancellation>()) {
     cancellation_->token = token;
     if (token.is_cancelable())
         cancellation_->registration = token.register_callback([this] {

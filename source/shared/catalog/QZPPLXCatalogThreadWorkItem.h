@@ -7,7 +7,6 @@
 #include "QZPPLXWorkItem.h"
 
 #include <memory>
-#include <string_view>
 
 class QZPPLXCatalogThreadWorkItem : public QZPPLXWorkItem {
 public:
@@ -25,13 +24,9 @@ public:
     // Whether the chore was claimed (run or running), so the queue may drop the item.
     bool isCancelled() const override;
 
-    std::string_view typeName() const { return "QZPPLXCatalogThreadWorkItem"; }
-    Instant queueTime() const { return queueTime_; }
-
 private:
     // Claims the chore; true when this caller is the first.
     bool claim();
 
-    Instant queueTime_;
     std::shared_ptr<QZCatalogServerCancellation> cancellation_;
 };

@@ -119,18 +119,18 @@ TEST_F(QZCatalogServerTest, RecursiveContextRunsAtOnceOnlyOnTheCatalogThread) {
         bool ranFlag;
         bool sameThread;
     };
-    Outcome inside = pplx::create_task(
-                         [&] {
-                             bool ran = false;
-                             pplx::task_options inner = server->getCatalogRecursiveContext(QZ_SOURCE_LOCATION);
-                             void* here = Platform::get()->getCurrentThreadId();
-                             pplx::create_task([&ran] { ran = true; }, inner);
-                             QZCatalogServerScheduler* scheduler = schedulerOf(inner);
-                             return Outcome{ran, scheduler->state(), scheduler->ran(),
-                                            scheduler->runThreadId() == here};
-                         },
-                         server->getCatalogContext(QZ_SOURCE_LOCATION))
-                         .get();
+    Outcome inside =
+        pplx::create_task(
+            [&] {
+                bool ran = false;
+                pplx::task_options inner = server->getCatalogRecursiveContext(QZ_SOURCE_LOCATION);
+                void* here = Platform::get()->getCurrentThreadId();
+                pplx::create_task([&ran] { ran = true; }, inner);
+                QZCatalogServerScheduler* scheduler = schedulerOf(inner);
+                return Outcome{ran, scheduler->state(), scheduler->ran(), scheduler->runThreadId() == here};
+            },
+            server->getCatalogContext(QZ_SOURCE_LOCATION))
+            .get();
     EXPECT_TRUE(inside.ranBeforeReturn);
     EXPECT_EQ(inside.state, ScheduledToRun::Ran);
     EXPECT_TRUE(inside.ranFlag);
@@ -157,9 +157,9 @@ TEST_F(QZCatalogServerTest, HighPriorityWorkOvertakesQueuedWork) {
 
     std::vector<int> order; // written on the catalog thread only
     auto normal = pplx::create_task([&] { order.push_back(1); }, server->getCatalogContext(QZ_SOURCE_LOCATION));
-    auto urgent = pplx::create_task([&] { order.push_back(2); },
-                                    server->getCatalogContext(QZ_SOURCE_LOCATION, pplx::cancellation_token::none(),
-                                                              true));
+    auto urgent =
+        pplx::create_task([&] { order.push_back(2); },
+                          server->getCatalogContext(QZ_SOURCE_LOCATION, pplx::cancellation_token::none(), true));
     gate.set_value();
     normal.wait();
     urgent.wait();
@@ -181,8 +181,7 @@ TEST_F(QZCatalogServerTest, CancelledQueuedTaskCompletesWhileTheThreadIsBlockedA
 
     std::atomic<int> bodies{0};
     pplx::cancellation_token_source source;
-    auto task = pplx::create_task([&] { ++bodies; },
-                                  server->getCatalogContext(QZ_SOURCE_LOCATION, source.get_token()));
+    auto task = pplx::create_task([&] { ++bodies; }, server->getCatalogContext(QZ_SOURCE_LOCATION, source.get_token()));
     // A continuation bound to the token, queued behind the blocker too.
     pplx::task_completion_event<void> started;
     auto continuation = pplx::create_task(started).then(
@@ -230,18 +229,13 @@ TEST_F(QZCatalogServerTest, CatalogIsNullWithoutAFactory) {
     EXPECT_EQ(result.errorText.translate(), "Unknown error opening the Catalog.");
 }
 
-TEST_F(QZCatalogServerTest, CancellationTokens) {
+TEST_F(QZCatalogServerTest, ServerTokenFollowsALinkedToken) {
     EXPECT_FALSE(server->isServerCancelled());
     pplx::cancellation_token_source outer;
     server->linkServerCancellationToken(outer.get_token());
     EXPECT_FALSE(server->isServerCancelled());
     outer.cancel();
     EXPECT_TRUE(server->isServerCancelled());
-
-    pplx::cancellation_token upgrade = server->getUpgradeAbortToken();
-    EXPECT_FALSE(upgrade.is_canceled());
-    server->abortUpgrade();
-    EXPECT_TRUE(upgrade.is_canceled());
 }
 
 // Shutdown: waits for every other reference (here a held task context), tells the catalog, breaks the cycle with

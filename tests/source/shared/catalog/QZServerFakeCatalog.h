@@ -71,15 +71,15 @@ private:
 class ServerFakeCatalogFactory {
 public:
     ServerFakeCatalogFactory() {
-        QZCatalogServer::registerCatalogFactory([this](QZAppServiceCallbacks*,
-                                                       const std::shared_ptr<QZCatalogServer>& server) {
-            auto catalog = std::make_shared<ServerFakeCatalog>(server);
-            if (prepare)
-                prepare(*catalog);
-            std::lock_guard lock(mutex_);
-            last_ = catalog;
-            return catalog;
-        });
+        QZCatalogServer::registerCatalogFactory(
+            [this](QZAppServiceCallbacks*, const std::shared_ptr<QZCatalogServer>& server) {
+                auto catalog = std::make_shared<ServerFakeCatalog>(server);
+                if (prepare)
+                    prepare(*catalog);
+                std::lock_guard lock(mutex_);
+                last_ = catalog;
+                return catalog;
+            });
     }
     ~ServerFakeCatalogFactory() { QZCatalogServer::registerCatalogFactory({}); }
     ServerFakeCatalogFactory(const ServerFakeCatalogFactory&) = delete;
