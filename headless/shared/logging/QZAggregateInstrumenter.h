@@ -20,10 +20,18 @@ public:
     void addDirectTime(double milliseconds) { directTime_.fetch_add(milliseconds); }
 
     double directTime() const { return directTime_.load(); }
-    const std::string& name() const { return name_; }
+    std::string name() const {
+        std::lock_guard lock(mutex_);
+        return name_;
+    }
+    // Renames the aggregate. Any thread.
+    void setName(std::string name) {
+        std::lock_guard lock(mutex_);
+        name_ = std::move(name);
+    }
 
 private:
     std::atomic<double> directTime_{0};
     std::string name_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_; // guards name_ and serialises add
 };

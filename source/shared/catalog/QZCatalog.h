@@ -25,6 +25,7 @@
 #include <vector>
 
 class QZCatalogEventSupporter_Availability;
+class QZCatalogServer;
 class QZDBTransaction;
 class QZHashBucketDistribution;
 class QZMediaMLHelper;
@@ -32,6 +33,7 @@ class QZPersistableObject;
 class QZResource;
 class QZSharedPreferences;
 class QZUser;
+struct QZCatalogInitParams;
 struct QZPersistableObjectTypeEntry;
 
 // Every operation may be called from any thread; the catalog serialises them itself.
@@ -167,6 +169,32 @@ public:
     }
     // The catalog's name in the trace.
     virtual InternedStringParam getInternedCatalogName() { return InternedStringParam(StringParam("")); }
+
+    // === Lifecycle, as the catalog server drives it ===
+    // Opens the database of `params` on the catalog thread; completes with the open's error (0 on success). A
+    // catalog without a database answers UnknownError.
+    virtual pplx::task<QZDBError> setDataSourceAsync(const QZCatalogInitParams& params) {
+        static_cast<void>(params);
+        return pplx::task_from_result(QZDBError::UnknownError);
+    }
+    // The server that owns the catalog; null when none does.
+    virtual std::shared_ptr<QZCatalogServer> getCatalogServer() { return nullptr; }
+    // The catalog's name in the trace ("Lib/Photos" for /Users/a/Lib/Photos.quozdb).
+    virtual std::string getCatalogTraceName() { return {}; }
+    // The catalog's periodic work, run on every catalog-thread tick.
+    virtual void tick() {}
+    // Marks the catalog as shutting down; `fast` lets it skip freeing what the process exit frees.
+    virtual void shuttingDown(bool fast) { static_cast<void>(fast); }
+    // The catalog's database file; empty before a data source is set.
+    virtual QZFSPath getCatalogPath() { return {}; }
+    // This device's id as the catalog's database records it; BootStrap when it cannot be read.
+    virtual QZDeviceId getLocalDeviceIdFromCatalog() { return QZDeviceId::BootStrap; }
+    // Whether the catalog records device `id` as deleted.
+    virtual bool isDeletedDevice(QZDeviceId id) {
+        static_cast<void>(id);
+        return false;
+    }
+
     // The mutex every catalog write holds.
     QZMutexBase& getUpsertMutex() { return upsertMutex; }
     // The transaction open on the calling thread's connection of this catalog, or null (also when the thread
