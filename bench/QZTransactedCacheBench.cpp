@@ -31,7 +31,9 @@ const std::vector<int>& lookupKeys() {
     return keys;
 }
 
-Value makeValue(int n) { return std::make_shared<const std::string>("record " + std::to_string(n)); }
+Value makeValue(int n) {
+    return std::make_shared<const std::string>("record " + std::to_string(n));
+}
 
 // The cache under test and its committing writer.
 struct CacheSubject {
@@ -51,9 +53,8 @@ struct CacheSubject {
     Value find(int key) const { return cache.findItem(key); }
     size_t walk() const {
         size_t total = 0;
-        auto collection = cache.getCollection();
-        for (auto it = collection.begin(); it != collection.end(); ++it)
-            total += (*it)->size();
+        for (const Value& value : cache.getCollection())
+            total += value->size();
         return total;
     }
 };

@@ -61,9 +61,8 @@ public:
 
         // Equal when over the same maps, on the same side, at the same positions.
         friend bool operator==(const const_iterator& a, const const_iterator& b) {
-            return &a.snapshot.durable() == &b.snapshot.durable() &&
-                   &a.snapshot.isolated() == &b.snapshot.isolated() && a.onIsolated == b.onIsolated &&
-                   a.durablePos == b.durablePos && a.isolatedPos == b.isolatedPos;
+            return &a.snapshot.durable() == &b.snapshot.durable() && &a.snapshot.isolated() == &b.snapshot.isolated() &&
+                   a.onIsolated == b.onIsolated && a.durablePos == b.durablePos && a.isolatedPos == b.isolatedPos;
         }
 
     private:
@@ -87,8 +86,8 @@ public:
         }
         // An iterator at given positions.
         const_iterator(const Snapshot& from, bool transaction, Position durable, Position isolated, bool side)
-            : inTransaction(transaction), snapshot(from), durablePos(durable), isolatedPos(isolated),
-              onIsolated(side) {}
+            : inTransaction(transaction), snapshot(from), durablePos(durable), isolatedPos(isolated), onIsolated(side) {
+        }
 
         bool isDeleted(const K& key) const { return snapshot.deleted().count(key) != 0; }
         // Both positions are on entries: the smaller key is current; on equal keys the isolated entry shadows the
@@ -122,7 +121,8 @@ public:
         bool onIsolated = false;
     };
 
-    QZCollection(Snapshot snapshot, bool inTransaction) : snapshot_(std::move(snapshot)), inTransaction_(inTransaction) {}
+    QZCollection(Snapshot snapshot, bool inTransaction)
+        : snapshot_(std::move(snapshot)), inTransaction_(inTransaction) {}
 
     const_iterator begin() const { return const_iterator(snapshot_, inTransaction_); }
     const_iterator end() const {

@@ -25,7 +25,8 @@ bool QZTransactedCacheBase::isInTransaction() const {
 }
 
 SourceLocation QZTransactedCacheBase::location(const char* function, int32_t length, uint32_t line) {
-    static const InternedString file = InternedString::InternLiteral(StringParam::literal("QZTransactedCache.h", 19), 0);
+    static const InternedString file =
+        InternedString::InternLiteral(StringParam::literal("QZTransactedCache.h", 19), 0);
     return SourceLocation(function, length, file, line);
 }
 

@@ -1,10 +1,10 @@
 // Transacted cache: who sees the isolated layer, commit folding and its map objects, rollback through the
 // transaction, merged iteration with deletions, snapshot stability, and readers racing a committing writer.
+#include "QZTransactedCache.h"
 #include "QZDBConnectionPool.h"
 #include "QZDBTransactionScope.h"
 #include "QZFakeCatalog.h"
 #include "QZTestSupport.h"
-#include "QZTransactedCache.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,9 @@ Entries contents(const Cache::Collection& collection) {
 }
 
 // Runs `read` on a new thread and returns its answer.
-template <class F> auto onOtherThread(F read) { return std::async(std::launch::async, read).get(); }
+template <class F> auto onOtherThread(F read) {
+    return std::async(std::launch::async, read).get();
+}
 
 class QZTransactedCacheTest : public ::testing::Test {
 protected:
@@ -147,6 +149,24 @@ TEST_F(QZTransactedCacheTest, ATransactionRolledBackDiscardsTheIsolatedLayer) {
     });
     EXPECT_EQ(seenInside, (Entries{{1, "a"}, {2, "b"}, {7, "g"}}));
     EXPECT_EQ(contents(cache.getCollection()), seenInside);
+}
+
+TEST_F(QZTransactedCacheTest, AFailedCommitRollsTheCacheBackAndAGoneCacheIsSkipped) {
+    load({{1, "a"}});
+    {
+        QZDBTransactionScope scope(catalog.get(), false);
+        cache.upsert(2, "b", true);
+        auto shortLived = std::make_unique<Cache>();
+        shortLived->setCatalog(catalog);
+        shortLived->upsert(1, "x", true);
+        shortLived.reset();
+        scope.getTransaction()->addTransactionVariableParticipateInCommit(
+            {TransactionVariableType::MediaContainerRecalculation, QZHash(), QZHash()}, nullptr,
+            [](void*, const QZDBTransaction::Key&, QZDBPooledConnection&, bool) { return QZDBError::ConstraintError; });
+        EXPECT_EQ(scope.complete(), QZDBError::ConstraintError);
+    }
+    EXPECT_EQ(contents(cache.getCollection()), (Entries{{1, "a"}}));
+    EXPECT_TRUE(cache.getCollection().snapshot().isolated().empty());
 }
 
 TEST_F(QZTransactedCacheTest, CommitFoldsInPlaceOnlyForSmallUnsharedLayers) {
