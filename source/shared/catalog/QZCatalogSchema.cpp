@@ -1,8 +1,12 @@
-// Schema creation: the drop of the previous content, the script series of the schema text and the debug views.
+// Schema creation: the drop of the previous content, the script series of the schema text and the debug views;
+// the table count and the compaction of the file.
 #include "QZCatalogSchema.h"
 
+#include "QZCatalogUpsertMutexLock.h"
 #include "QZDBResult.h"
 #include "QZEnvironment.h"
+#include "QZInstrumentationLog.h"
+#include "QZInstrumenter.h"
 #include "QZSQLBlindTrustQueryBuilder.h"
 #include "QuozelSql.h"
 
@@ -83,4 +87,21 @@ int QZCatalogSchema::countOfTables(QZDBConnectionPool& pool) {
 
 QZDBError QZCatalogSchema::addDebugViews(QZDBConnection& connection) {
     return connection.runSeriesOfNonQueries(QuozelSql::debugViews);
+}
+
+QZDBError QZCatalogSchema::compactDatabase(QZCatalog& catalog, QZDBConnectionPool& pool) {
+    QZCatalogUpsertMutexLock lock(catalog, QZ_SOURCE_LOCATION);
+    QZInstrumentation::Log::Warning("CATALOG:Compacting Database...");
+    QZInstrumenter instrumenter("Compacted Database", false);
+    auto connection = pool.get();
+    if (!connection)
+        return connection.error();
+    QZSQLBlindTrustQueryBuilder vacuum("VACUUM");
+    QZDBError result = connection->nonQuery(vacuum, false);
+    if (result == QZDBError::NoError) {
+        const double milliseconds = instrumenter.pause();
+        QZInstrumentation::Log::Warning(
+            "CATALOG:Done Compacting: " + std::to_string(static_cast<long long>(milliseconds)) + "ms");
+    }
+    return result;
 }

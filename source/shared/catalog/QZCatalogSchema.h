@@ -1,10 +1,12 @@
 // QZCatalogSchema: creates the schema of a new or wiped catalog database: drops whatever the file holds, then runs
-// the schema text of QuozelSql; and the small operations on the schema as a whole (table count, debug views).
+// the schema text of QuozelSql; and the small operations on the file as a whole (table count, debug views, compaction).
 #pragma once
 
 #include "QZDBConnection.h"
 #include "QZDBConnectionPool.h"
 #include "QZDBError.h"
+
+class QZCatalog;
 
 class QZCatalogSchema {
 public:
@@ -19,6 +21,10 @@ public:
     static int countOfTables(QZDBConnectionPool& pool);
     // Drops and creates the debug views dirs, fdlx, fdl and nodes on `connection`; the script's result.
     static QZDBError addDebugViews(QZDBConnection& connection);
+    // Rebuilds the database file of the calling thread's connection of `pool` (VACUUM) while holding the upsert
+    // mutex of `catalog`, logging its start and, on success, its duration. The pool's error when there is no
+    // connection; the statement's error when it fails (the file is then unchanged).
+    static QZDBError compactDatabase(QZCatalog& catalog, QZDBConnectionPool& pool);
     // `name` as an SQL identifier in double quotes, inner double quotes doubled.
     static std::string quoteIdentifier(const std::string& name);
 };

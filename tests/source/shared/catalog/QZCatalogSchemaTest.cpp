@@ -3,6 +3,7 @@
 #include "QZCatalogSchema.h"
 #include "QZCatalogSqlFunctions.h"
 #include "QZDBResult.h"
+#include "QZFakeCatalog.h"
 #include "QZPersistableObjectTypes.h"
 #include "QZSQLBlindTrustQueryBuilder.h"
 #include "QZTestSupport.h"
@@ -169,9 +170,16 @@ TEST_F(QZCatalogSchemaTest, AFailingDropStopsBeforeTheScripts) {
                   "CREATE TABLE After (x int);"),
               QZDBError::NoError);
     pool.initialize(params(false));
+    const std::string tables =
+        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'Ghost_%' ORDER BY name";
+    // Inside the caller's transaction, rolling back restores everything.
+    ASSERT_EQ(run("BEGIN"), QZDBError::NoError);
     EXPECT_EQ(QZCatalogSchema::loadSchema(pool, false), QZDBError::InvalidQuery);
-    EXPECT_EQ(rows("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'Ghost_%' ORDER BY name"),
-              "After\nGhost\n");
+    ASSERT_EQ(run("ROLLBACK"), QZDBError::NoError);
+    EXPECT_EQ(rows(tables), "After\nBefore\nGhost\n");
+    // Without one, the entries before the failing one are gone and the scripts did not run.
+    EXPECT_EQ(QZCatalogSchema::loadSchema(pool, false), QZDBError::InvalidQuery);
+    EXPECT_EQ(rows(tables), "After\nGhost\n");
 }
 
 TEST_F(QZCatalogSchemaTest, WithoutAConnectionNothingIsDone) {
@@ -195,6 +203,34 @@ TEST_F(QZCatalogSchemaTest, DebugViewsShowFoldersLinksAndNodes) {
     EXPECT_EQ(rows("SELECT * FROM fdl"), "T|-|O|desk|/\n-|P|-|stick|/Photos/2024/Trip\n");
     EXPECT_EQ(rows("SELECT HexFolderHash, DeviceId FROM fdlx"), "|1\n03|2\n");
     EXPECT_EQ(rows("SELECT Name, DeviceType FROM nodes ORDER BY DeviceId"), "desk|PC\nBlue|RemovableDevice\nodd|-\n");
+}
+
+TEST_F(QZCatalogSchemaTest, CompactionShrinksTheFileAndLogsItsDuration) {
+    using QZInstrumentation::TextLevel;
+    QZTest::FakeCatalog catalog;
+    ASSERT_EQ(run("CREATE TABLE Big (x blob);"
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+                  " INSERT INTO Big SELECT zeroblob(8192) FROM n;"
+                  "DELETE FROM Big;"),
+              QZDBError::NoError);
+    const int before = std::stoi(rows("PRAGMA page_count"));
+    {
+        QZTest::LogCapture capture;
+        EXPECT_EQ(QZCatalogSchema::compactDatabase(catalog, pool), QZDBError::NoError);
+        const std::vector<std::string> lines = capture.lines(TextLevel::Warning);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NE(lines[0].find("CATALOG:Compacting Database..."), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find("CATALOG:Done Compacting: "), std::string::npos) << lines[1];
+        EXPECT_NE(lines[1].find("ms"), std::string::npos) << lines[1];
+    }
+    EXPECT_LT(std::stoi(rows("PRAGMA page_count")), before);
+
+    // SQLite refuses to rebuild the file inside a transaction: the error, and no "Done" line.
+    ASSERT_EQ(run("BEGIN"), QZDBError::NoError);
+    QZTest::LogCapture capture;
+    EXPECT_EQ(QZCatalogSchema::compactDatabase(catalog, pool), QZDBError::FetchFailed);
+    EXPECT_EQ(capture.lines(TextLevel::Warning).size(), 1u);
+    EXPECT_EQ(run("ROLLBACK"), QZDBError::NoError);
 }
 
 } // namespace
