@@ -4,11 +4,6 @@
 
 namespace QuozelSql {
 
-// The schema version that insertInitialData stores as the configuration value "DBSchemaVersion".
-inline constexpr const char* kSchemaVersionText = "5,576";
-inline constexpr unsigned kSchemaVersionMajor = 5;
-inline constexpr unsigned kSchemaVersionMinor = 576;
-
 // The 31 record tables, with the unique index ResourceIdIndex on Resource (Id).
 extern const char* const createPersistableObjectTables;
 // The six keyword tables (FTS4, FTS5 with the tokenizer "keyword_tokenizer", and their vocabulary tables); only in
@@ -16,7 +11,8 @@ extern const char* const createPersistableObjectTables;
 extern const char* const createNonUSBTables;
 // The 16 simple tables.
 extern const char* const createSimpleTables;
-// The rows a new catalog starts with: Sequences, the schema version and the 55 ResourceKinds rows.
+// The rows a new catalog starts with: Sequences, the configuration value "DBSchemaVersion" = "5,576" and the 55
+// ResourceKinds rows.
 extern const char* const insertInitialData;
 // The 43 indexes of every catalog.
 extern const char* const createCommonIndexes;
