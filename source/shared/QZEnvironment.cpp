@@ -2,6 +2,7 @@
 #include "QZEnvironment.h"
 
 #include "QZAppServiceCallbacks.h"
+#include "QZPlatformBase.h"
 
 #include <atomic>
 
@@ -32,6 +33,11 @@ bool AppGetAccountWideFlag(QZAccountWideFlags flag) {
 
 void logAllStartupTables() {
     getAppService()->logAllStartupTables();
+}
+
+void setupStartOnBoot() {
+    if (Platform::QZPlatformBase* platform = Platform::get())
+        platform->launchAppHiddenOnLogin(true);
 }
 
 } // namespace QZEnvironment

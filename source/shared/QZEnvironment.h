@@ -26,5 +26,7 @@ bool getSeasons(std::chrono::month_day& spring, std::chrono::month_day& summer, 
 bool AppGetAccountWideFlag(QZAccountWideFlags flag);
 // Has the application's open catalog write its start-up tables into the event trace (a new trace file needs them).
 void logAllStartupTables();
+// Asks the platform to start the program hidden at log-in; nothing while no platform service runs.
+void setupStartOnBoot();
 
 } // namespace QZEnvironment

@@ -1,6 +1,8 @@
-// QZCatalogSqlFunctions: registration of the set-valued tables, one per collection type that bindCollection takes.
+// QZCatalogSqlFunctions: registration of the keyword tokenizer and of the set-valued tables, one per collection type
+// that bindCollection takes.
 #include "QZCatalogSqlFunctions.h"
 
+#include "QZKeywordTokenizer.h"
 #include "QZSQLCollectionTable.h"
 #include "StdCollectionVirtualTableWrapper.h"
 
@@ -18,6 +20,7 @@ template <class... C> int registerTables(sqlite3* db) {
 } // namespace
 
 int QZCatalogSqlFunctions::registerSqlFunctions(sqlite3* db) {
+    sqlite3_keywordTokenizer_init(db);
     return registerTables<std::set<unsigned char>, std::set<QZHash>, std::set<QZTRev>, std::set<QZDeviceId>,
                           std::set<std::string>, std::set<unsigned int>, std::set<int>, vector_set<QZString>,
                           vector_set<bool>, vector_set<double>, vector_set<unsigned int>, vector_set<QZHash>,

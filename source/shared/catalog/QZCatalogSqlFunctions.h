@@ -1,11 +1,11 @@
-// QZCatalogSqlFunctions: what every catalog connection registers when it opens: the set-valued tables that read
-// collections bound by bindCollection.
+// QZCatalogSqlFunctions: what every catalog connection registers when it opens: the FTS5 tokenizer
+// "keyword_tokenizer" and the set-valued tables that read collections bound by bindCollection.
 #pragma once
 
 #include <sqlite3.h>
 
 class QZCatalogSqlFunctions {
 public:
-    // Registers the modules on `db`; SQLITE_OK, or the first registration's error.
+    // Registers the tokenizer and the modules on `db`; SQLITE_OK, or the first module registration's error.
     static int registerSqlFunctions(sqlite3* db);
 };
