@@ -10,6 +10,8 @@
 #include "QZCatalog.h"
 #include "QZCatalogEventSupporter_Availability.h"
 #include "QZDeletedResource.h"
+#include "QZFolder.h"
+#include "QZFolderDeviceLink.h"
 #include "QZForgottenResource.h"
 #include "QZHashBucketDistribution.h"
 #include "QZResource.h"
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <list>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <utility>
@@ -215,6 +218,74 @@ public:
         return it == configuration.end() ? defaultValue : it->second;
     }
 
+    // ---- Folders, devices and links: computed from the stored records ----
+
+    // Walks up from the stored folder to the nearest one with a LocalRootOrTemporaryPath, appending LocalNames;
+    // empty for an unplaced folder, a broken chain or a cycle.
+    QZFSPath getPathForFolder(const QZHash& hash) override {
+        std::vector<std::string> names;
+        std::set<QZHash> visited;
+        for (auto folder = storedFolder(hash); folder; folder = storedFolder(folder->getParentFolderHash())) {
+            if (!visited.insert(folder->getUniqueHash()).second || folder->getLocalName().empty())
+                return QZFSPath();
+            if (!folder->getLocalRootOrTemporaryPath().empty()) {
+                QZFSPath path = folder->getLocalRootOrTemporaryPath();
+                for (auto it = names.rbegin(); it != names.rend(); ++it)
+                    path = path.append(*it);
+                return path;
+            }
+            names.push_back(folder->getLocalName().serialize());
+        }
+        return QZFSPath();
+    }
+    QZFSPath getPicturesDirectory() override { return picturesDirectory; }
+    QZFSPath getCatalogInternalDataDirectory() override { return internalDirectory; }
+    QZFSPath getCatalogPath() override { return catalogPath; }
+    std::string encodePath(const QZFSPath& path) override { return "enc:" + path.path; }
+    QZFSPath decodePath(const std::string& text) override {
+        return QZFSPath(text.rfind("enc:", 0) == 0 ? text.substr(4) : text);
+    }
+    QZString getDeviceOrDeletedDisplayName(QZDeviceId device, uint32_t) override {
+        auto it = deviceNames.find(uint32_t(device));
+        return QZString(it == deviceNames.end() ? std::string() : it->second);
+    }
+    bool isFolderLocalRootOrTemporaryPath(const QZFSPath& path) override {
+        for (const auto& [hash, resource] : resources)
+            if (auto folder = std::dynamic_pointer_cast<const QZFolder>(resource))
+                if (folder->getLocalRootOrTemporaryPath() == path)
+                    return true;
+        return false;
+    }
+    std::shared_ptr<const QZFolder> getRootFolderForPath(const QZFSPath& path) override {
+        for (const auto& root : getRootFolders()) {
+            const QZFSPath local = root->getLocalPath();
+            if (!local.empty() && path.isOrIsContainedWithin(local))
+                return root;
+        }
+        return nullptr;
+    }
+    std::vector<std::shared_ptr<const QZFolder>> getRootFolders() override {
+        std::vector<std::shared_ptr<const QZFolder>> roots;
+        for (const auto& [hash, resource] : resources)
+            if (auto folder = std::dynamic_pointer_cast<const QZFolder>(resource))
+                if (folder->getParentFolderHash().empty())
+                    roots.push_back(folder);
+        return roots;
+    }
+    std::shared_ptr<const QZFolderDeviceLink> getFDL(const QZHash& folder, QZDeviceId device) override {
+        auto link = createFDL(folder, device, false, false, false);
+        link->calculateHash();
+        auto it = resources.find(link->getUniqueHash());
+        return it == resources.end() ? nullptr : std::dynamic_pointer_cast<const QZFolderDeviceLink>(it->second);
+    }
+    std::shared_ptr<QZFolderDeviceLink> createFDL(const QZHash& folder, QZDeviceId device, bool, bool,
+                                                  bool) override {
+        auto link = std::make_shared<QZFolderDeviceLink>(this);
+        link->getFolder().setHash(folder);
+        link->setDeviceId(device);
+        return link;
+    }
+
     // A user-preference record written on another device arrives here.
     void receiveReplicatedUserPreference(const std::string& key, const std::string& value) {
         userPreferences[key] = value;
@@ -246,8 +317,17 @@ public:
     std::vector<Link> links;
     std::vector<int32_t> firedEvents;
     std::map<std::string, std::string> configuration;
+    QZFSPath picturesDirectory;
+    QZFSPath internalDirectory;
+    QZFSPath catalogPath;
+    std::map<uint32_t, std::string> deviceNames;
 
 private:
+    std::shared_ptr<const QZFolder> storedFolder(const QZHash& hash) const {
+        auto it = resources.find(hash);
+        return it == resources.end() ? nullptr : std::dynamic_pointer_cast<const QZFolder>(it->second);
+    }
+
     // A user-preference record read from the maps; persisting writes it back.
     class User : public QZUser {
     public:

@@ -18,6 +18,10 @@
 #include <vector>
 
 class QZCatalogEventSupporter_Availability;
+class QZFSPath;
+class QZFolder;
+class QZFolderDeviceLink;
+class QZString;
 class QZHashBucketDistribution;
 class QZPersistableObject;
 class QZResource;
@@ -106,4 +110,30 @@ public:
     virtual bool isAttachedCatalog() = 0;
     // The catalog's configuration text of `key`, else `defaultValue`.
     virtual std::string getConfigurationValue(const std::string& key, const std::string& defaultValue) = 0;
+
+    // ---- Folders, devices and their links ----
+
+    // The directory of folder `folder` on this device, found through the cached tree; empty when it is not placed.
+    virtual QZFSPath getPathForFolder(const QZHash& folder) = 0;
+    // The directory in which the library's own folders are made.
+    virtual QZFSPath getPicturesDirectory() = 0;
+    // The catalog's internal data directory and the path of its catalog file.
+    virtual QZFSPath getCatalogInternalDataDirectory() = 0;
+    virtual QZFSPath getCatalogPath() = 0;
+    // A path in the catalog's stored (encoded) form, and back.
+    virtual std::string encodePath(const QZFSPath& path) = 0;
+    virtual QZFSPath decodePath(const std::string& text) = 0;
+    // The display name of `device`, also of a device that left the account; empty when unknown.
+    virtual QZString getDeviceOrDeletedDisplayName(QZDeviceId device, uint32_t options) = 0;
+    // Whether some folder has exactly `path` (compared in the encoded form) as its LocalRootOrTemporaryPath.
+    virtual bool isFolderLocalRootOrTemporaryPath(const QZFSPath& path) = 0;
+    // The root folder under whose directory `path` lies; null when there is none.
+    virtual std::shared_ptr<const QZFolder> getRootFolderForPath(const QZFSPath& path) = 0;
+    // The root folders, in the catalog's order.
+    virtual std::vector<std::shared_ptr<const QZFolder>> getRootFolders() = 0;
+    // The folder-device link of (`folder`, `device`); null when there is none.
+    virtual std::shared_ptr<const QZFolderDeviceLink> getFDL(const QZHash& folder, QZDeviceId device) = 0;
+    // A new, unsaved link of (`folder`, `device`) with every intention None; the flags are not used here.
+    virtual std::shared_ptr<QZFolderDeviceLink> createFDL(const QZHash& folder, QZDeviceId device, bool, bool,
+                                                          bool) = 0;
 };

@@ -1,0 +1,149 @@
+// QZFolder: type predicates, record behaviour, copies and the walks up the folder tree.
+#include "QZFolder.h"
+
+#include "QZCatalog.h"
+
+#include <set>
+
+namespace {
+
+bool isSpecialDevice(QZDeviceId device) {
+    return device == QZDeviceId::BootStrap || device == QZDeviceId::Cloud || device == QZDeviceId::Empty;
+}
+
+bool typeInMask(QZFolderType type, uint32_t mask) {
+    const auto value = static_cast<uint32_t>(type);
+    return value < 19 && (mask >> value & 1) != 0;
+}
+
+bool isUserSystemFolder(QZFolderType type) {
+    return type == QZFolderType::Pictures || type == QZFolderType::Videos || type == QZFolderType::Desktop;
+}
+
+} // namespace
+
+bool QZFolder::isMediaLibraryFolder(QZDeviceId device, QZFolderType type) {
+    return static_cast<uint32_t>(type) >= 19 || isSpecialDevice(device) || typeInMask(type, 0xFD06);
+}
+
+bool QZFolder::canBeDeviceFolder(QZDeviceId device, QZFolderType type) {
+    return !isSpecialDevice(device) && typeInMask(type, 0x40701);
+}
+
+bool QZFolder::folderSupportsMovingInLocalFileSystem(QZDeviceId local, QZDeviceId folderDevice, QZFolderType type,
+                                                      bool) {
+    if (folderDevice == QZDeviceId::Empty || folderDevice == QZDeviceId::Cloud)
+        return true;
+    return !(folderDevice == local && folderDevice != QZDeviceId::BootStrap && isUserSystemFolder(type));
+}
+
+bool QZFolder::supportsDeleteOnLocalDevice() const {
+    return supportsMovingInLocalFileSystem();
+}
+
+bool QZFolder::supportsMovingInLocalFileSystem() const {
+    return folderSupportsMovingInLocalFileSystem(getCatalog()->getLocalDeviceId(), getImportDevice(),
+                                                 getFolderTypeValue(), false);
+}
+
+bool QZFolder::supportsMovingInQuozelTree() const {
+    return !isUserSystemFolder(getFolderTypeValue());
+}
+
+QZDBError QZFolder::mergeConflict(bool, const QZPersistableObject* stored, MergeResult& result, bool& changed) {
+    const auto* storedFolder = dynamic_cast<const QZFolder*>(stored);
+    if (!storedFolder || storedFolder->getParentFolderHash() == getParentFolderHash())
+        return QZDBError::NoError;
+    const std::shared_ptr<const QZFolder> newParent = loadFolder(getCatalog(), getParentFolderHash());
+    if (!newParent || !newParent->isOrIsChildOf(getUniqueHash()))
+        return QZDBError::NoError;
+    if (result == 0)
+        result = 1;
+    QZFolder_Base::getParentFolder().setHash(storedFolder->getParentFolderHash());
+    changed = true;
+    return QZDBError::NoError;
+}
+
+uint32_t QZFolder::getStealIncrement(bool) const {
+    const bool moved = isFieldModified(kParentFolderIndex);
+    return moved && !getIsSystemInitiatedUpdate() ? 10 : 1;
+}
+
+std::string QZFolder::toString() const {
+    QZFSPath basePath;
+    QZHash baseHash;
+    return getBestEffortPath(basePath, baseHash).path + " Parent:" + getParentFolderHash().toString(false) +
+           " " + QZResource::toString();
+}
+
+std::shared_ptr<QZFolder> QZFolder::cloneFolder(bool) const {
+    auto copy = std::make_shared<QZFolder>(*this);
+    copy->setModifiedFields({});
+    return copy;
+}
+
+std::shared_ptr<const QZFolder> QZFolder::loadFolder(QZCatalog* catalog, const QZHash& hash) {
+    if (!catalog || hash.empty())
+        return nullptr;
+    return std::dynamic_pointer_cast<const QZFolder>(catalog->getResourceByHash(QZFolder::Type, hash));
+}
+
+std::shared_ptr<const QZFolder> QZFolder::getParentFolderRecord() const {
+    return loadFolder(getCatalog(), getParentFolderHash());
+}
+
+std::shared_ptr<const QZFolder> QZFolder::getRootFolder(const std::shared_ptr<const QZFolder>& folder) {
+    std::set<QZHash> visited;
+    std::shared_ptr<const QZFolder> current = folder;
+    while (current) {
+        const QZHash& parent = current->getParentFolderHash();
+        if (parent.empty())
+            return current;
+        if (!visited.insert(current->getUniqueHash()).second)
+            return nullptr;
+        current = loadFolder(current->getCatalog(), parent);
+    }
+    return nullptr;
+}
+
+QZHash QZFolder::getRootFolderHash(const QZFolder* folder) {
+    if (!folder)
+        return QZHash();
+    if (folder->getParentFolderHash().empty())
+        return folder->getUniqueHash();
+    const std::shared_ptr<const QZFolder> root = getRootFolder(folder->getParentFolderRecord());
+    return root ? root->getUniqueHash() : QZHash();
+}
+
+namespace {
+
+// Calls `visit` on `start` and each ancestor until it returns true (then true) or the chain ends at a root, at a
+// parent that cannot be loaded or at a folder already visited (then false).
+template <class Visit> bool anyUpward(const QZFolder& start, Visit visit) {
+    std::set<QZHash> visited;
+    std::shared_ptr<const QZFolder> holder;
+    const QZFolder* current = &start;
+    while (current) {
+        if (!visited.insert(current->getUniqueHash()).second)
+            return false;
+        if (visit(*current))
+            return true;
+        holder = current->getParentFolderRecord();
+        current = holder.get();
+    }
+    return false;
+}
+
+} // namespace
+
+bool QZFolder::isOrIsChildOf(const QZHash& hash) const {
+    return anyUpward(*this, [&](const QZFolder& f) { return f.getUniqueHash() == hash; });
+}
+
+bool QZFolder::isOrContainedInFolderType(QZFolderType type) const {
+    return anyUpward(*this, [&](const QZFolder& f) { return f.getFolderTypeValue() == type; });
+}
+
+bool QZFolder::areAnyParentsPrivate() const {
+    return anyUpward(*this, [&](const QZFolder& f) { return &f != this && f.getIsPrivate(); });
+}
