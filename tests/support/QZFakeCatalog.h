@@ -24,8 +24,8 @@
 #include <algorithm>
 #include <list>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -278,8 +278,7 @@ public:
         auto it = resources.find(link->getUniqueHash());
         return it == resources.end() ? nullptr : std::dynamic_pointer_cast<const QZFolderDeviceLink>(it->second);
     }
-    std::shared_ptr<QZFolderDeviceLink> createFDL(const QZHash& folder, QZDeviceId device, bool, bool,
-                                                  bool) override {
+    std::shared_ptr<QZFolderDeviceLink> createFDL(const QZHash& folder, QZDeviceId device, bool, bool, bool) override {
         auto link = std::make_shared<QZFolderDeviceLink>(this);
         link->getFolder().setHash(folder);
         link->setDeviceId(device);

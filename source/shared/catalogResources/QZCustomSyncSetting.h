@@ -11,9 +11,9 @@
 class QZFolderDeviceLink;
 
 struct QZCustomSyncSetting {
-    std::set<int32_t> stars;          // -1 (rejected) to 5
-    std::set<uint32_t> colourLabels;  // 0 None, 1 Red, 2 Yellow, 3 Green, 4 Blue, 5 Purple
-    std::string keywords;             // comma-separated
+    std::set<int32_t> stars;         // -1 (rejected) to 5
+    std::set<uint32_t> colourLabels; // 0 None, 1 Red, 2 Yellow, 3 Green, 4 Blue, 5 Purple
+    std::string keywords;            // comma-separated
 
     // No stars, no colour labels and no keywords.
     bool empty() const;

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "FileSizeAndCount.h"
-#include "QZDevicePaths.h"
 #include "QZDeviceData_Base.h"
+#include "QZDevicePaths.h"
 #include "QZMediaFileType.h"
 
 #include <map>

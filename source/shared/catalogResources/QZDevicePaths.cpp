@@ -79,8 +79,8 @@ QZDevicePaths::FolderData folderData(QZCatalog* catalog, const QZFolder& folder,
     data.alUrl = folder.getALURL().path;
     const QZFSPath local = folder.getLocalPath();
     data.rootVolume = local.empty() ? std::string() : local.getVolumeRoot().path;
-    data.inRoR = !folder.getLocalRootOrTemporaryPath().empty() &&
-                 folder.getLocalRootOrTemporaryPath().getParent() == pictures;
+    data.inRoR =
+        !folder.getLocalRootOrTemporaryPath().empty() && folder.getLocalRootOrTemporaryPath().getParent() == pictures;
     data.networkPath = !local.empty() && local.isNetworkPath();
     return data;
 }

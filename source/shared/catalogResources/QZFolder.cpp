@@ -31,7 +31,7 @@ bool QZFolder::canBeDeviceFolder(QZDeviceId device, QZFolderType type) {
 }
 
 bool QZFolder::folderSupportsMovingInLocalFileSystem(QZDeviceId local, QZDeviceId folderDevice, QZFolderType type,
-                                                      bool) {
+                                                     bool) {
     if (folderDevice == QZDeviceId::Empty || folderDevice == QZDeviceId::Cloud)
         return true;
     return !(folderDevice == local && folderDevice != QZDeviceId::BootStrap && isUserSystemFolder(type));
@@ -72,8 +72,8 @@ uint32_t QZFolder::getStealIncrement(bool) const {
 std::string QZFolder::toString() const {
     QZFSPath basePath;
     QZHash baseHash;
-    return getBestEffortPath(basePath, baseHash).path + " Parent:" + getParentFolderHash().toString(false) +
-           " " + QZResource::toString();
+    return getBestEffortPath(basePath, baseHash).path + " Parent:" + getParentFolderHash().toString(false) + " " +
+           QZResource::toString();
 }
 
 std::shared_ptr<QZFolder> QZFolder::cloneFolder(bool) const {

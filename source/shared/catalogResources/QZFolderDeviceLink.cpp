@@ -101,12 +101,11 @@ QZDBError QZFolderDeviceLink::preUpsert(const QZUpsertData&) {
 bool QZFolderDeviceLink::isEqualSettings(const QZFolderDeviceLink* other) const {
     return getLargeIntention() == other->getLargeIntention() && getLargeKeywords() == other->getLargeKeywords() &&
            getLargeRatingFilter() == other->getLargeRatingFilter() &&
-           getLargeStarFilter() == other->getLargeStarFilter() &&
-           getMediumIntention() == other->getMediumIntention() && getMediumKeywords() == other->getMediumKeywords() &&
+           getLargeStarFilter() == other->getLargeStarFilter() && getMediumIntention() == other->getMediumIntention() &&
+           getMediumKeywords() == other->getMediumKeywords() &&
            getMediumRatingFilter() == other->getMediumRatingFilter() &&
-           getMediumStarFilter() == other->getMediumStarFilter() &&
-           getSmallIntention() == other->getSmallIntention() && getSmallKeywords() == other->getSmallKeywords() &&
-           getSmallRatingFilter() == other->getSmallRatingFilter() &&
+           getMediumStarFilter() == other->getMediumStarFilter() && getSmallIntention() == other->getSmallIntention() &&
+           getSmallKeywords() == other->getSmallKeywords() && getSmallRatingFilter() == other->getSmallRatingFilter() &&
            getSmallStarFilter() == other->getSmallStarFilter();
 }
 
@@ -154,8 +153,8 @@ const char* QZFolderDeviceLink::intentionName(uint32_t intention) {
 
 std::string QZFolderDeviceLink::sizeToString(QZFilterIntention intention, const std::string& keywords,
                                              const std::string& ratings, const std::string& stars) const {
-    return std::string("intent: ") + intentionName(static_cast<uint32_t>(intention)) +
-           flagText("keywords", keywords) + flagText("ratings", ratings) + flagText("stars", stars);
+    return std::string("intent: ") + intentionName(static_cast<uint32_t>(intention)) + flagText("keywords", keywords) +
+           flagText("ratings", ratings) + flagText("stars", stars);
 }
 
 std::string QZFolderDeviceLink::getSmallToString() const {
@@ -168,8 +167,8 @@ std::string QZFolderDeviceLink::getMediumToString() const {
 }
 
 std::string QZFolderDeviceLink::getLargeToString() const {
-    return sizeToString(static_cast<QZFilterIntention>(getLargeIntention()), getLargeKeywords(),
-                        getLargeRatingFilter(), getLargeStarFilter());
+    return sizeToString(static_cast<QZFilterIntention>(getLargeIntention()), getLargeKeywords(), getLargeRatingFilter(),
+                        getLargeStarFilter());
 }
 
 std::string QZFolderDeviceLink::toString() const {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 enum class QZFolderType : uint32_t {
-    Default = 0,        // roots created by the scripting interface
+    Default = 0,         // roots created by the scripting interface
     AttachedLibrary = 1, // the library folder of an attached catalog set up on a given path
     PicturesLibrary = 2, // the library folder in the pictures directory
     PhoneImport = 3,

@@ -34,11 +34,21 @@ std::string QZNetworkNode::toString() const {
 
 std::string QZNetworkNode::getDeviceTypeAsText(uint32_t type) {
     static const std::pair<uint32_t, const char*> kTypes[] = {
-        {0, "Unknown"},          {17, "Cloud Services"},       {18, "AmazonCloudDrive"},
-        {19, "GoogleCloudDrive"}, {20, "Leica"},               {21, "MicrosoftCloudDrive"},
-        {22, "S3CloudDrive"},    {23, "QuozelCloud"},          {33, "Mac"},
-        {34, "PC"},              {35, "TestDevice"},           {65, "iPad"},
-        {66, "iPhone"},          {67, "Android"},              {129, "RemovableDevice"},
+        {0, "Unknown"},
+        {17, "Cloud Services"},
+        {18, "AmazonCloudDrive"},
+        {19, "GoogleCloudDrive"},
+        {20, "Leica"},
+        {21, "MicrosoftCloudDrive"},
+        {22, "S3CloudDrive"},
+        {23, "QuozelCloud"},
+        {33, "Mac"},
+        {34, "PC"},
+        {35, "TestDevice"},
+        {65, "iPad"},
+        {66, "iPhone"},
+        {67, "Android"},
+        {129, "RemovableDevice"},
         {130, "NAS"},
     };
     for (const auto& [value, text] : kTypes)
@@ -48,15 +58,15 @@ std::string QZNetworkNode::getDeviceTypeAsText(uint32_t type) {
 }
 
 std::string QZNetworkNode::getDeviceRoleAsString(uint32_t role) {
-    static const char* const kRoles[] = {"Custom",   "Custom",  "Thumbnails", "Previews",
-                                         "Vault",    "Thumbnails", "Previews", "Originals"};
+    static const char* const kRoles[] = {"Custom", "Custom",     "Thumbnails", "Previews",
+                                         "Vault",  "Thumbnails", "Previews",   "Originals"};
     return role < 8 ? kRoles[role] : "";
 }
 
 std::string QZNetworkNode::accountWideFlagsToString(uint32_t flags) {
     static const std::pair<uint32_t, const char*> kFlags[] = {
-        {0x01, "Retired"},       {0x02, "EventFolders_DEP"}, {0x04, "DisableSwitchToLastImport"},
-        {0x08, "OfficeDocuments"}, {0x40, "ConcurrentSync"}, {0x80, "NetworkPrivacyMode"},
+        {0x01, "Retired"},         {0x02, "EventFolders_DEP"}, {0x04, "DisableSwitchToLastImport"},
+        {0x08, "OfficeDocuments"}, {0x40, "ConcurrentSync"},   {0x80, "NetworkPrivacyMode"},
     };
     std::string text;
     for (const auto& [bit, name] : kFlags) {
