@@ -9,9 +9,11 @@
 
 // Step flags of a needs calculation.
 enum class QZNeedsCalculatorValue : int32_t {
+    All = -1,
     None = 0,
-    Has = 2,      // what devices hold
-    AutoTPO = 32, // automatic fetch and auto ranking
+    Has = 2,        // what devices hold
+    SyncPolicy = 8, // what the devices' folder sync settings ask for
+    AutoTPO = 32,   // automatic fetch and auto ranking
 };
 
 class QZNeedsCalculatorType {
@@ -26,12 +28,23 @@ public:
     }
     // Automatic thumbnail and preview fetching.
     static QZNeedsCalculatorType AutoTPO() { return QZNeedsCalculatorType(QZNeedsCalculatorValue::AutoTPO); }
+    // The folder sync settings of every device, for all folders.
+    static QZNeedsCalculatorType SyncPolicy() { return QZNeedsCalculatorType(QZNeedsCalculatorValue::SyncPolicy); }
+    // Every step for every device.
+    static QZNeedsCalculatorType All() {
+        return CalculateHasForDevice(QZDeviceId::Empty).withValue(QZNeedsCalculatorValue::All);
+    }
 
     QZNeedsCalculatorValue value() const { return value_; }
     // Equal flags and device sets.
     friend bool operator==(const QZNeedsCalculatorType&, const QZNeedsCalculatorType&) = default;
 
 private:
+    QZNeedsCalculatorType withValue(QZNeedsCalculatorValue value) {
+        value_ = value;
+        return *this;
+    }
+
     QZNeedsCalculatorValue value_;
     vector_set<QZDeviceId> devicesForHas_; // the devices whose holdings are recalculated
 };

@@ -14,6 +14,7 @@
 #include "QZFolderDeviceLink.h"
 #include "QZForgottenResource.h"
 #include "QZHashBucketDistribution.h"
+#include "QZNetworkNode.h"
 #include "QZResource.h"
 #include "QZSharedConfig.h"
 #include "QZSharedPreferenceAccessor.h"
@@ -272,6 +273,15 @@ public:
                     roots.push_back(folder);
         return roots;
     }
+    std::shared_ptr<const QZNetworkNode> getDevice(QZDeviceId device) override {
+        auto it = devices.find(uint32_t(device));
+        return it == devices.end() ? nullptr : it->second;
+    }
+    // Records "deleteSyncPolicyChildren <folder hex> <device>".
+    QZDBError deleteSyncPolicyChildren(const QZHash& folder, QZDeviceId device) override {
+        calls.push_back("deleteSyncPolicyChildren " + folder.toString(false) + " " + device.toSQLString());
+        return QZDBError::NoError;
+    }
     std::shared_ptr<const QZFolderDeviceLink> getFDL(const QZHash& folder, QZDeviceId device) override {
         auto link = createFDL(folder, device, false, false, false);
         link->calculateHash();
@@ -320,6 +330,7 @@ public:
     QZFSPath internalDirectory;
     QZFSPath catalogPath;
     std::map<uint32_t, std::string> deviceNames;
+    std::map<uint32_t, std::shared_ptr<QZNetworkNode>> devices;
 
 private:
     std::shared_ptr<const QZFolder> storedFolder(const QZHash& hash) const {

@@ -21,6 +21,7 @@ class QZCatalogEventSupporter_Availability;
 class QZFSPath;
 class QZFolder;
 class QZFolderDeviceLink;
+class QZNetworkNode;
 class QZString;
 class QZHashBucketDistribution;
 class QZPersistableObject;
@@ -133,6 +134,11 @@ public:
     virtual std::vector<std::shared_ptr<const QZFolder>> getRootFolders() = 0;
     // The folder-device link of (`folder`, `device`); null when there is none.
     virtual std::shared_ptr<const QZFolderDeviceLink> getFDL(const QZHash& folder, QZDeviceId device) = 0;
+    // The record of device `device`; null when the catalog holds none.
+    virtual std::shared_ptr<const QZNetworkNode> getDevice(QZDeviceId device) = 0;
+    // In one transaction: deletes the links of `device` on every folder below `folder` and resets the media-device
+    // links of `device` on the media below it.
+    virtual QZDBError deleteSyncPolicyChildren(const QZHash& folder, QZDeviceId device) = 0;
     // A new, unsaved link of (`folder`, `device`) with every intention None; the flags are not used here.
     virtual std::shared_ptr<QZFolderDeviceLink> createFDL(const QZHash& folder, QZDeviceId device, bool, bool,
                                                           bool) = 0;

@@ -2,6 +2,7 @@
 #include "QZFolderDeviceLink.h"
 
 #include "QZCatalog.h"
+#include "QZNetworkNode.h"
 #include "QZStringUtilSplit.h"
 
 namespace {
@@ -95,6 +96,33 @@ void QZFolderDeviceLink::prepareForSharedAccess() {
 
 QZDBError QZFolderDeviceLink::preUpsert(const QZUpsertData&) {
     parsed_ = false;
+    return QZDBError::NoError;
+}
+
+QZDBError QZFolderDeviceLink::postUpsert(const QZUpsertData& data) const {
+    if (const QZDBError error = QZResource::postUpsert(data); error != QZDBError::NoError)
+        return error;
+    QZCatalog* catalog = getCatalog();
+    if (getOverrideChildMDLs())
+        catalog->deleteSyncPolicyChildren(getFolder().getHash(), getDeviceId());
+    const SourceLocation location = QZ_SOURCE_LOCATION;
+    if (data.isNew) {
+        catalog->queueCatalogRestampAtEndOfCommit(location, QZNeedsCalculatorType::All());
+    } else if (catalog->getDevice(getDeviceId())) {
+        static constexpr int32_t kSettingFields[] = {6, 7, 8, 9, 10, 11, 12, 13, 2, 3, 4, 5, 14, 16, 15};
+        for (int32_t index : kSettingFields) {
+            if (isFieldModified(index)) {
+                catalog->queueCatalogRestampAtEndOfCommit(location, QZNeedsCalculatorType::SyncPolicy());
+                break;
+            }
+        }
+    }
+    return QZDBError::NoError;
+}
+
+QZDBError QZFolderDeviceLink::wasJustDeleted(const QZUpsertData&) const {
+    if (getCatalog()->getDevice(getDeviceId()))
+        getCatalog()->queueCatalogRestampAtEndOfCommit(QZ_SOURCE_LOCATION, QZNeedsCalculatorType::SyncPolicy());
     return QZDBError::NoError;
 }
 

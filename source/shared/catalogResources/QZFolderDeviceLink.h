@@ -45,6 +45,13 @@ public:
     void prepareForSharedAccess() override;
     // Clears the parsed flag. No error.
     QZDBError preUpsert(const QZUpsertData& data) override;
+    // After the resource hook (whose error it returns): with OverrideChildMDLs, deletes the device's settings
+    // below the folder; then queues a restamp of every calculation for a new link, or of the sync policies when
+    // the device is known and a setting (an intention, filter, override or keep-imported flag) changed. The
+    // errors of these follow-ups are not reported.
+    QZDBError postUpsert(const QZUpsertData& data) const override;
+    // Queues a restamp of the sync policies when the link's device is known. No error.
+    QZDBError wasJustDeleted(const QZUpsertData& data) const override;
     bool eventsRequireLatest() const override { return true; }
 
     // Whether the twelve settings (intentions, keywords, colour labels, stars of each size; small intention as

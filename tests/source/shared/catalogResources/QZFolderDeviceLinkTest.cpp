@@ -4,10 +4,13 @@
 #include "QZFolderDeviceLink.h"
 #include "QZBinaryStream.h"
 #include "QZFakeCatalog.h"
+#include "QZNetworkNode.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -158,6 +161,60 @@ TEST(QZFolderDeviceLink, SynchronousSetFDLReportsTheWriteError) {
     EXPECT_EQ(setFDL(&catalog, QZDeviceId(3), countingHash(), QZFDLSyncSetting(), QZ_SOURCE_LOCATION, false).get(),
               QZDBError::UnknownError);
     EXPECT_TRUE(catalog.resources.empty());
+}
+
+TEST(QZFolderDeviceLink, StoringQueuesTheRestampsItsChangesNeed) {
+    struct Case {
+        const char* name;
+        bool knownDevice;
+        std::function<void(QZFolderDeviceLink&)> change;
+        std::vector<QZNeedsCalculatorType> restamps;
+    };
+    const auto syncPolicy = std::vector<QZNeedsCalculatorType>{QZNeedsCalculatorType::SyncPolicy()};
+    const Case cases[] = {
+        {"time only",
+         true,
+         [](QZFolderDeviceLink& l) { l.setLastOverwriteTime(QZDateTime::fromUnixEpochMS(1, 0)); },
+         {}},
+        {"keep previews", true, [](QZFolderDeviceLink& l) { l.setKeepLocallyImportedPreviews(true); }, syncPolicy},
+        {"filter", true, [](QZFolderDeviceLink& l) { l.setSmallStarFilter("5"); }, syncPolicy},
+        {"unknown device", false, [](QZFolderDeviceLink& l) { l.setMediumIntention(1); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QZTest::FakeCatalog catalog;
+        if (c.knownDevice)
+            catalog.devices[3] = std::make_shared<QZNetworkNode>(&catalog);
+        auto link = catalog.createFDL(countingHash(), QZDeviceId(3), false, false, false);
+        ASSERT_EQ(link->persistToDB(QZ_SOURCE_LOCATION, false, nullptr, false, QZDeviceId::Empty, false),
+                  QZDBError::NoError);
+        EXPECT_EQ(catalog.restamps, std::vector<QZNeedsCalculatorType>{QZNeedsCalculatorType::All()}) << "new link";
+        EXPECT_EQ(catalog.restampCallers, std::vector<std::string>{"postUpsert"});
+        catalog.restamps.clear();
+        c.change(*link);
+        ASSERT_EQ(link->persistToDB(QZ_SOURCE_LOCATION, true, nullptr, false, QZDeviceId(3), false),
+                  QZDBError::NoError);
+        EXPECT_EQ(catalog.restamps, c.restamps);
+    }
+}
+
+TEST(QZFolderDeviceLink, OverrideDeletesChildSettingsAndDeletionRestamps) {
+    QZTest::FakeCatalog catalog;
+    catalog.devices[3] = std::make_shared<QZNetworkNode>(&catalog);
+    auto link = catalog.createFDL(countingHash(), QZDeviceId(3), false, false, false);
+    link->setOverrideChildMDLs(true);
+    ASSERT_EQ(link->persistToDB(QZ_SOURCE_LOCATION, false, nullptr, false, QZDeviceId::Empty, false),
+              QZDBError::NoError);
+    EXPECT_NE(std::find(catalog.calls.begin(), catalog.calls.end(),
+                        "deleteSyncPolicyChildren " + countingHash().toString(false) + " 3"),
+              catalog.calls.end());
+    catalog.restamps.clear();
+    EXPECT_EQ(link->wasJustDeleted(QZUpsertData()), QZDBError::NoError);
+    EXPECT_EQ(catalog.restamps, std::vector<QZNeedsCalculatorType>{QZNeedsCalculatorType::SyncPolicy()});
+    catalog.devices.clear();
+    catalog.restamps.clear();
+    link->wasJustDeleted(QZUpsertData());
+    EXPECT_TRUE(catalog.restamps.empty());
 }
 
 TEST(QZFolderDeviceLink, CopiesAndText) {
