@@ -2,6 +2,7 @@
 #include "QZFolder.h"
 
 #include "QZCatalog.h"
+#include "QZInstrumentationFolder.h"
 
 #include <set>
 
@@ -57,6 +58,10 @@ QZDBError QZFolder::mergeConflict(bool, const QZPersistableObject* stored, Merge
     const std::shared_ptr<const QZFolder> newParent = loadFolder(getCatalog(), getParentFolderHash());
     if (!newParent || !newParent->isOrIsChildOf(getUniqueHash()))
         return QZDBError::NoError;
+    if (const std::shared_ptr<const QZFolder> storedParent =
+            loadFolder(getCatalog(), storedFolder->getParentFolderHash()))
+        QZInstrumentation::Folder::ResetFolderMove(storedParent->getName().serialize(), getName().serialize(),
+                                                   newParent->getName().serialize());
     if (result == 0)
         result = 1;
     QZFolder_Base::getParentFolder().setHash(storedFolder->getParentFolderHash());

@@ -126,6 +126,8 @@ public:
     // (given back in `basePath` and `baseHash`) or "<unknown>", through the ancestors' escaped names, to this
     // folder's name; for a root "<unknown-root>/<name>" unless it has a LocalRootOrTemporaryPath.
     QZFSPath getBestEffortPath(QZFSPath& basePath, QZHash& baseHash) const;
+    // When best-effort paths are traced, writes this folder's with `label`, whether it exists and its base.
+    void traceBestEffortPath(const char* label) const;
 
 private:
     bool populateSuppressed_ = false;

@@ -2,6 +2,7 @@
 #include "QZFolderDeviceLink.h"
 
 #include "QZCatalog.h"
+#include "QZInstrumentationFolderDeviceLink.h"
 #include "QZNetworkNode.h"
 #include "QZStringUtilSplit.h"
 
@@ -100,6 +101,10 @@ QZDBError QZFolderDeviceLink::preUpsert(const QZUpsertData&) {
 }
 
 QZDBError QZFolderDeviceLink::postUpsert(const QZUpsertData& data) const {
+    QZInstrumentation::FolderDeviceLink::PostUpsertBegin(
+        getUniqueHash(), getFolder().getHash(), getDeviceId(), data.replicated ? 1 : 0, data.isNew ? 1 : 0,
+        int(getSmallIntention()), int(getMediumIntention()), int(getLargeIntention()));
+    QZInstrumentation::FolderDeviceLink::PostUpsertScope traceScope(QZInstrumentation_base::GetEtmThreadId());
     if (const QZDBError error = QZResource::postUpsert(data); error != QZDBError::NoError)
         return error;
     QZCatalog* catalog = getCatalog();

@@ -3,6 +3,7 @@
 #include "QZFolder.h"
 
 #include "QZCatalog.h"
+#include "QZInstrumentationFolder.h"
 #include "QZPlatformBase.h"
 
 #include <set>
@@ -116,12 +117,15 @@ bool QZFolder::populatePath(bool requireParentDirectory) {
     QZFSPath path = nominalPath();
     if (!path.empty()) {
         if (!path.exists()) {
+            QZInstrumentation::Folder::Populate(path.path, "Not exist");
             if (ensureLocalPath(path, requireParentDirectory))
                 changed = setLocalName(QZString(path.getName()));
         } else if (!getCatalog()->isFolderLocalRootOrTemporaryPath(path)) {
+            QZInstrumentation::Folder::Populate(path.path, "Exist empty");
             if (ensureLocalPath(path, false))
                 changed = setLocalName(QZString(path.getName()));
         } else {
+            QZInstrumentation::Folder::Populate(path.path, "Exist - give unique suffix");
             path = uniquePathViaNumericSuffix(path);
             if (!path.empty() && ensureLocalPath(path, false)) {
                 changed = setLocalRootOrTemporaryPath(path);
@@ -240,6 +244,16 @@ QZFSPath QZFolder::getBestEffortPath(QZFSPath& basePath, QZHash& baseHash) const
         path = path.append(name.empty() ? std::string("<name-error>") : name);
     }
     return path.append(getBestEffortName());
+}
+
+void QZFolder::traceBestEffortPath(const char* label) const {
+    if (!QZInstrumentation::Folder::IsTraceEnabledBestEffortPath())
+        return;
+    QZFSPath basePath;
+    QZHash baseHash;
+    const QZFSPath path = getBestEffortPath(basePath, baseHash);
+    QZInstrumentation::Folder::BestEffortPath(path.path, InternedStringParam(StringParam(label)), path.exists() ? 1 : 0,
+                                              baseHash, basePath.path);
 }
 
 std::string getDeviceNeutralPathFromLocalPath(QZCatalog* catalog, QZFSPath path) {
