@@ -23,6 +23,7 @@
 #include "QZUser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <list>
 #include <map>
 #include <memory>
@@ -263,6 +264,19 @@ public:
             if (!local.empty() && path.isOrIsContainedWithin(local))
                 return root;
         }
+        return nullptr;
+    }
+    std::shared_ptr<QZFolder> findChildFolderByName(const QZHash& parent, const std::string& name,
+                                                    bool ignoreCase) override {
+        const auto same = [&](const std::string& other) {
+            return ignoreCase ? std::equal(name.begin(), name.end(), other.begin(), other.end(),
+                                           [](char a, char b) { return std::tolower(a) == std::tolower(b); })
+                              : name == other;
+        };
+        for (const auto& [hash, resource] : resources)
+            if (auto folder = std::dynamic_pointer_cast<const QZFolder>(resource))
+                if (folder->getParentFolderHash() == parent && same(folder->getName().serialize()))
+                    return folder->cloneFolder();
         return nullptr;
     }
     std::vector<std::shared_ptr<const QZFolder>> getRootFolders() override {

@@ -130,6 +130,10 @@ public:
     virtual bool isFolderLocalRootOrTemporaryPath(const QZFSPath& path) = 0;
     // The root folder under whose directory `path` lies; null when there is none.
     virtual std::shared_ptr<const QZFolder> getRootFolderForPath(const QZFSPath& path) = 0;
+    // A child folder of `parent` whose Name is `name`, exactly or, with `ignoreCase`, as the SQL collation NOCASE
+    // compares; null when there is none.
+    virtual std::shared_ptr<QZFolder> findChildFolderByName(const QZHash& parent, const std::string& name,
+                                                            bool ignoreCase) = 0;
     // The root folders, in the catalog's order.
     virtual std::vector<std::shared_ptr<const QZFolder>> getRootFolders() = 0;
     // The folder-device link of (`folder`, `device`); null when there is none.

@@ -120,6 +120,29 @@ QZHash QZFolder::getRootFolderHash(const QZFolder* folder) {
     return root ? root->getUniqueHash() : QZHash();
 }
 
+std::shared_ptr<QZFolder> QZFolder::getSubFolder(const std::string& name, bool ignoreCase) const {
+    return getCatalog()->findChildFolderByName(getUniqueHash(), name, ignoreCase);
+}
+
+std::shared_ptr<QZFolder> QZFolder::getOrCreateSubFolder(const std::string& name, bool setLocalName, const QZHash& hash,
+                                                         bool ignoreCase, QZFolderType type) const {
+    std::shared_ptr<QZFolder> folder = getSubFolder(name, ignoreCase);
+    QZInstrumentation::Folder::GetOrCreateSubFolder(name, setLocalName ? 1 : 0, folder ? 1 : 0, hash);
+    if (folder)
+        return folder;
+    folder = std::make_shared<QZFolder>(getCatalog());
+    if (!hash.empty())
+        folder->setUniqueHash(hash);
+    folder->setName(QZString(name));
+    if (setLocalName)
+        folder->setLocalName(QZString(name));
+    folder->QZFolder_Base::getParentFolder().setHash(getUniqueHash());
+    folder->setFolderType(static_cast<uint32_t>(type));
+    if (folder->persistToDB(QZ_SOURCE_LOCATION, false, nullptr, false, QZDeviceId::Empty, false) != QZDBError::NoError)
+        return nullptr;
+    return folder;
+}
+
 namespace {
 
 // Calls `visit` on `start` and each ancestor until it returns true (then true) or the chain ends at a root, at a

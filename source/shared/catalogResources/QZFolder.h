@@ -76,6 +76,12 @@ public:
     static std::shared_ptr<const QZFolder> getRootFolder(const std::shared_ptr<const QZFolder>& folder);
     // The hash of that root (the folder's own for a root); empty for null or a broken or circular chain.
     static QZHash getRootFolderHash(const QZFolder* folder);
+    // The child folder named `name` (exactly, or ignoring ASCII letter case); null when there is none.
+    std::shared_ptr<QZFolder> getSubFolder(const std::string& name, bool ignoreCase) const;
+    // That child, or a new one stored now with `hash` (when not empty), Name `name`, LocalName `name` when
+    // `setLocalName`, this parent and `type`; null when the store fails.
+    std::shared_ptr<QZFolder> getOrCreateSubFolder(const std::string& name, bool setLocalName, const QZHash& hash,
+                                                   bool ignoreCase, QZFolderType type) const;
     // Whether this folder or an ancestor has UniqueHash `hash`.
     bool isOrIsChildOf(const QZHash& hash) const;
     // Whether this folder or an ancestor has FolderType `type`.

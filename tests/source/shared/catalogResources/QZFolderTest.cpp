@@ -147,6 +147,31 @@ TEST(QZFolder, ParentCycleNeverLoops) {
     EXPECT_EQ(QZFolder::getRootFolder(self), nullptr);
 }
 
+TEST(QZFolder, GetOrCreateSubFolderFindsByNameOrStoresANewChild) {
+    FolderTree tree;
+    auto root = tree.add("root");
+    auto existing = tree.add("Trip", root->getUniqueHash());
+    EXPECT_EQ(root->getSubFolder("Trip", false)->getUniqueHash(), existing->getUniqueHash());
+    EXPECT_EQ(root->getSubFolder("trip", false), nullptr);
+    EXPECT_EQ(root->getSubFolder("trip", true)->getUniqueHash(), existing->getUniqueHash());
+    auto found = root->getOrCreateSubFolder("TRIP", true, QZHash(), true, QZFolderType::Created);
+    EXPECT_EQ(found->getUniqueHash(), existing->getUniqueHash());
+    EXPECT_TRUE(tree.catalog.calls.empty());
+
+    const QZHash wanted = FolderTree::hashOf("wanted");
+    auto made = root->getOrCreateSubFolder("New", true, wanted, false, QZFolderType::Created);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getUniqueHash(), wanted);
+    EXPECT_EQ(made->getLocalName().serialize(), "New");
+    EXPECT_EQ(made->getParentFolderHash(), root->getUniqueHash());
+    EXPECT_EQ(made->getFolderType(), uint32_t(QZFolderType::Created));
+    EXPECT_EQ(tree.catalog.upsertCallers, std::vector<std::string>{"getOrCreateSubFolder"});
+    EXPECT_NE(root->getSubFolder("New", false), nullptr);
+
+    tree.catalog.upsertError = QZDBError::UnknownError;
+    EXPECT_EQ(root->getOrCreateSubFolder("Other", false, QZHash(), false, QZFolderType::Created), nullptr);
+}
+
 TEST(QZFolder, CopiesKeepFlagsAndCloneFolderClearsTheModifiedSet) {
     FolderTree tree;
     QZFolder folder(&tree.catalog);
