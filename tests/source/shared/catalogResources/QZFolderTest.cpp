@@ -52,6 +52,25 @@ TEST(QZFolderPredicates, UserSystemFoldersAreFixedOnTheirOwnDeviceOnly) {
     EXPECT_FALSE(pictures->supportsMovingInQuozelTree());
 }
 
+TEST(QZFolder, IdentityIsGeneratedOnceAndAGivenOneIsKept) {
+    FolderTree tree;
+    QZFolder folder(&tree.catalog);
+    folder.setName(QZString(std::string("same")));
+    folder.calculateHash();
+    const QZHash first = folder.getUniqueHash();
+    EXPECT_FALSE(first.empty());
+    folder.calculateHash();
+    EXPECT_EQ(folder.getUniqueHash(), first);
+    QZFolder twin(&tree.catalog);
+    twin.setName(QZString(std::string("same")));
+    twin.calculateHash();
+    EXPECT_NE(twin.getUniqueHash(), first) << "not derived from the content";
+    QZFolder known(&tree.catalog);
+    known.setUniqueHash(FolderTree::hashOf("library"));
+    known.calculateHash();
+    EXPECT_EQ(known.getUniqueHash(), FolderTree::hashOf("library"));
+}
+
 TEST(QZFolder, StealStepIsTenForAPersonsMoveOnly) {
     FolderTree tree;
     QZFolder folder(&tree.catalog);
