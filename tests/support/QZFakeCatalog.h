@@ -279,6 +279,33 @@ public:
                     return folder->cloneFolder();
         return nullptr;
     }
+    std::vector<std::shared_ptr<const QZFolder>> getChildFolders(const QZHash& parent) override {
+        std::vector<std::shared_ptr<const QZFolder>> children;
+        for (const auto& [hash, resource] : resources)
+            if (auto folder = std::dynamic_pointer_cast<const QZFolder>(resource))
+                if (!parent.empty() && folder->getParentFolderHash() == parent)
+                    children.push_back(folder);
+        return children;
+    }
+    // The summaries come from `folderSummaries`; recursive counts are not cut at the limit.
+    uint32_t getChildMediaCountForFolder(const QZHash& f) override { return folderSummaries[f].direct; }
+    uint32_t getExcludingRejectedChildMediaCountForFolder(const QZHash& f) override {
+        return folderSummaries[f].directNotRejected;
+    }
+    uint32_t getRecursiveChildMediaCountForFolder(const QZHash& f, uint32_t) override {
+        return folderSummaries[f].recursive;
+    }
+    uint32_t getRecursiveExcludingRejectedChildMediaCountForFolder(const QZHash& f, uint32_t) override {
+        return folderSummaries[f].recursiveNotRejected;
+    }
+    uint32_t getChildFolderCount(const QZHash& f) override { return uint32_t(getChildFolders(f).size()); }
+    std::pair<QZDateTime, QZDateTime> getDateRangeForFolder(const QZHash& f) override {
+        return {folderSummaries[f].start, folderSummaries[f].end};
+    }
+    std::tuple<QZDateTime, QZDateTime, QZDateTime> getRecursiveDateRangeForFolder(const QZHash& f) override {
+        const FolderSummary& s = folderSummaries[f];
+        return {s.recursiveStart, QZDateTime(), s.recursiveEnd};
+    }
     std::vector<std::shared_ptr<const QZFolder>> getRootFolders() override {
         std::vector<std::shared_ptr<const QZFolder>> roots;
         for (const auto& [hash, resource] : resources)
@@ -345,6 +372,11 @@ public:
     QZFSPath catalogPath;
     std::map<uint32_t, std::string> deviceNames;
     std::map<uint32_t, std::shared_ptr<QZNetworkNode>> devices;
+    struct FolderSummary {
+        uint32_t direct = 0, directNotRejected = 0, recursive = 0, recursiveNotRejected = 0;
+        QZDateTime start, end, recursiveStart, recursiveEnd;
+    };
+    std::map<QZHash, FolderSummary> folderSummaries;
 
 private:
     std::shared_ptr<const QZFolder> storedFolder(const QZHash& hash) const {

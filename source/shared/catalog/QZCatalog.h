@@ -15,9 +15,12 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 class QZCatalogEventSupporter_Availability;
+class QZDateTime;
 class QZFSPath;
 class QZFolder;
 class QZFolderDeviceLink;
@@ -134,6 +137,19 @@ public:
     // compares; null when there is none.
     virtual std::shared_ptr<QZFolder> findChildFolderByName(const QZHash& parent, const std::string& name,
                                                             bool ignoreCase) = 0;
+    // The direct child folders of `folder`, from the cached tree.
+    virtual std::vector<std::shared_ptr<const QZFolder>> getChildFolders(const QZHash& folder) = 0;
+    // Summaries of a folder from the transacted folder caches: media directly in it (all, and without rejected
+    // ones), media anywhere below it (counting stops at `limit` when it is not 0), its direct child folders, the
+    // date range of its direct media, and of the media below it (earliest start, latest end, earliest non-empty
+    // start).
+    virtual uint32_t getChildMediaCountForFolder(const QZHash& folder) = 0;
+    virtual uint32_t getExcludingRejectedChildMediaCountForFolder(const QZHash& folder) = 0;
+    virtual uint32_t getRecursiveChildMediaCountForFolder(const QZHash& folder, uint32_t limit) = 0;
+    virtual uint32_t getRecursiveExcludingRejectedChildMediaCountForFolder(const QZHash& folder, uint32_t limit) = 0;
+    virtual uint32_t getChildFolderCount(const QZHash& folder) = 0;
+    virtual std::pair<QZDateTime, QZDateTime> getDateRangeForFolder(const QZHash& folder) = 0;
+    virtual std::tuple<QZDateTime, QZDateTime, QZDateTime> getRecursiveDateRangeForFolder(const QZHash& folder) = 0;
     // The root folders, in the catalog's order.
     virtual std::vector<std::shared_ptr<const QZFolder>> getRootFolders() = 0;
     // The folder-device link of (`folder`, `device`); null when there is none.

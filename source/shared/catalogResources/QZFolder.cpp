@@ -4,7 +4,9 @@
 #include "QZCatalog.h"
 #include "QZInstrumentationFolder.h"
 
+#include <algorithm>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -85,6 +87,69 @@ std::shared_ptr<QZFolder> QZFolder::cloneFolder(bool) const {
     auto copy = std::make_shared<QZFolder>(*this);
     copy->setModifiedFields({});
     return copy;
+}
+
+uint32_t QZFolder::getDirectChildMedia() const {
+    return getCatalog()->getChildMediaCountForFolder(getUniqueHash());
+}
+
+uint32_t QZFolder::getDirectExcludingRejectedChildMedia() const {
+    return getCatalog()->getExcludingRejectedChildMediaCountForFolder(getUniqueHash());
+}
+
+uint32_t QZFolder::getRecursiveChildMedia(uint32_t limit) const {
+    return getCatalog()->getRecursiveChildMediaCountForFolder(getUniqueHash(), limit);
+}
+
+uint32_t QZFolder::getRecursiveExcludingRejectedChildMedia(uint32_t limit) const {
+    return getCatalog()->getRecursiveExcludingRejectedChildMediaCountForFolder(getUniqueHash(), limit);
+}
+
+uint32_t QZFolder::getDirectChildContainers() const {
+    return getCatalog()->getChildFolderCount(getUniqueHash());
+}
+
+std::pair<QZDateTime, QZDateTime> QZFolder::getDateRangeForChildMedia() const {
+    return getCatalog()->getDateRangeForFolder(getUniqueHash());
+}
+
+std::pair<QZDateTime, QZDateTime> QZFolder::getRecursiveDateRangeForChildMedia() const {
+    const auto [start, unused, end] = getCatalog()->getRecursiveDateRangeForFolder(getUniqueHash());
+    return {start, end};
+}
+
+std::vector<std::shared_ptr<const QZFolder>> QZFolder::getDirectSubfolders() const {
+    return getCatalog()->getChildFolders(getUniqueHash());
+}
+
+std::vector<std::shared_ptr<const QZFolder>> QZFolder::getChildContainers(bool nonEmptyOnly, bool sortByDate) const {
+    std::vector<std::shared_ptr<const QZFolder>> children = getDirectSubfolders();
+    if (nonEmptyOnly)
+        std::erase_if(children, [](const auto& child) { return child->getRecursiveChildMedia(0) == 0; });
+    if (sortByDate) {
+        std::vector<std::pair<QZDateTime, std::shared_ptr<const QZFolder>>> dated;
+        for (auto& child : children)
+            dated.emplace_back(child->getRecursiveChildMediaStartDateTime(), std::move(child));
+        std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        children.clear();
+        for (auto& [date, child] : dated)
+            children.push_back(std::move(child));
+    }
+    return children;
+}
+
+std::vector<std::shared_ptr<QZFolder>> QZFolder::getChildContainersSlowly(bool nonEmptyOnly, bool sortByDate) const {
+    std::vector<std::shared_ptr<QZFolder>> copies;
+    for (const auto& child : getChildContainers(nonEmptyOnly, sortByDate))
+        copies.push_back(child->cloneFolder());
+    return copies;
+}
+
+std::vector<uint32_t> QZFolder::getChildContainerIds(bool nonEmptyOnly, bool sortByDate) const {
+    std::vector<uint32_t> ids;
+    for (const auto& child : getChildContainers(nonEmptyOnly, sortByDate))
+        ids.push_back(child->getId());
+    return ids;
 }
 
 std::shared_ptr<const QZFolder> QZFolder::loadFolder(QZCatalog* catalog, const QZHash& hash) {

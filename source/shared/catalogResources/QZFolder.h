@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QZFolder : public QZFolder_Base {
 public:
@@ -61,6 +63,40 @@ public:
     // While set, a rename or move does not pin the folder's temporary path.
     void bypassFSPathChanged() { bypassFSPathChanged_ = true; }
     bool getBypassFSPathChanged() const { return bypassFSPathChanged_; }
+
+    // ---- Container summaries, read live from the catalog's folder caches; their setters store nothing ----
+
+    uint32_t getDirectChildMedia() const;
+    uint32_t getDirectExcludingRejectedChildMedia() const;
+    // `limit` 0: no limit.
+    uint32_t getRecursiveChildMedia(uint32_t limit = 0) const;
+    uint32_t getRecursiveExcludingRejectedChildMedia(uint32_t limit = 0) const;
+    uint32_t getDirectChildContainers() const;
+    // (start, end) of the direct media, and of the media below the folder.
+    std::pair<QZDateTime, QZDateTime> getDateRangeForChildMedia() const;
+    std::pair<QZDateTime, QZDateTime> getRecursiveDateRangeForChildMedia() const;
+    QZDateTime getDirectMediaStartDate() const { return getDateRangeForChildMedia().first; }
+    QZDateTime getDirectMediaEndDate() const { return getDateRangeForChildMedia().second; }
+    QZDateTime getRecursiveChildMediaStartDateTime() const { return getRecursiveDateRangeForChildMedia().first; }
+    QZDateTime getRecursiveChildMediaEndDateTime() const { return getRecursiveDateRangeForChildMedia().second; }
+    bool setDirectChildMedia(uint32_t) { return false; }
+    bool setDirectExcludingRejectedChildMedia(uint32_t) { return false; }
+    bool setRecursiveChildMedia(uint32_t) { return false; }
+    bool setRecursiveExcludingRejectedChildMedia(uint32_t) { return false; }
+    bool setDirectChildContainers(uint32_t) { return false; }
+    bool setDirectMediaStartDate(const QZDateTime&) { return false; }
+    bool setDirectMediaEndDate(const QZDateTime&) { return false; }
+    bool setRecursiveChildMediaStartDateTime(const QZDateTime&) { return false; }
+    bool setRecursiveChildMediaEndDateTime(const QZDateTime&) { return false; }
+
+    // The direct child folders.
+    std::vector<std::shared_ptr<const QZFolder>> getDirectSubfolders() const;
+    // The direct child folders, without those with no media anywhere below them when `nonEmptyOnly`, ordered by
+    // the start of their recursive date range when `sortByDate` (empty dates first).
+    std::vector<std::shared_ptr<const QZFolder>> getChildContainers(bool nonEmptyOnly, bool sortByDate) const;
+    // The same as modifiable copies, and as row ids.
+    std::vector<std::shared_ptr<QZFolder>> getChildContainersSlowly(bool nonEmptyOnly, bool sortByDate) const;
+    std::vector<uint32_t> getChildContainerIds(bool nonEmptyOnly, bool sortByDate) const;
 
     // ---- Tree ----
 

@@ -191,6 +191,33 @@ TEST(QZFolder, GetOrCreateSubFolderFindsByNameOrStoresANewChild) {
     EXPECT_EQ(root->getOrCreateSubFolder("Other", false, QZHash(), false, QZFolderType::Created), nullptr);
 }
 
+TEST(QZFolder, SummariesAreReadLiveAndChildContainersFilteredAndSorted) {
+    FolderTree tree;
+    auto root = tree.add("root");
+    auto empty = tree.add("empty", root->getUniqueHash());
+    auto late = tree.add("late", root->getUniqueHash());
+    auto early = tree.add("early", root->getUniqueHash());
+    auto undated = tree.add("undated", root->getUniqueHash());
+    late->setId(11);
+    early->setId(12);
+    undated->setId(13);
+    auto& summaries = tree.catalog.folderSummaries;
+    summaries[root->getUniqueHash()].direct = 4;
+    summaries[root->getUniqueHash()].start = QZDateTime::fromUnixEpochMS(1, 0);
+    summaries[late->getUniqueHash()] = {0, 0, 2, 2, {}, {}, QZDateTime::fromUnixEpochMS(900, 0), {}};
+    summaries[early->getUniqueHash()] = {0, 0, 5, 5, {}, {}, QZDateTime::fromUnixEpochMS(100, 0), {}};
+    summaries[undated->getUniqueHash()] = {0, 0, 1, 1, {}, {}, {}, {}};
+
+    EXPECT_EQ(root->getDirectChildMedia(), 4u);
+    EXPECT_FALSE(root->setDirectChildMedia(9));
+    EXPECT_EQ(root->getDirectChildMedia(), 4u);
+    EXPECT_EQ(root->getDirectMediaStartDate(), QZDateTime::fromUnixEpochMS(1, 0));
+    EXPECT_EQ(root->getDirectChildContainers(), 4u);
+    EXPECT_EQ(root->getChildContainers(false, false).size(), 4u);
+    EXPECT_EQ(root->getChildContainerIds(true, true), (std::vector<uint32_t>{13, 12, 11}));
+    EXPECT_EQ(root->getChildContainersSlowly(true, false).size(), 3u);
+}
+
 TEST(QZFolder, CopiesKeepFlagsAndCloneFolderClearsTheModifiedSet) {
     FolderTree tree;
     QZFolder folder(&tree.catalog);
