@@ -23,6 +23,8 @@ public:
     void serializeToJSON(QZRecordBJsonWriter& writer, SerializationFlags flags) override;
     // Every field and the persistable state (revision, extension data, modified-field set).
     std::shared_ptr<QZNetworkNode> cloneNode() const;
+    // The device's sync settings (Shuttle: key 1 maximum document size, key 2 maximum video size).
+    const QZRecordBJsonWriter& getSyncSettings() const { return getShuttle(); }
     // "QZNetworkNode <DeviceId>": secrets never enter it.
     std::string toString() const override;
 

@@ -155,6 +155,21 @@ TEST(QZFolderDeviceLink, SetFDLCreatesThenUpdatesTheSameLink) {
     EXPECT_EQ(links, 1u);
 }
 
+TEST(QZFolderDeviceLink, AsynchronousSetFDLCarriesTheWriteResult) {
+    QZTest::FakeCatalog catalog;
+    QZFDLSyncSetting setting;
+    setting.medium.intention = QZFilterIntention::All;
+    EXPECT_EQ(setFDL(&catalog, QZDeviceId(3), countingHash(), setting, QZ_SOURCE_LOCATION, true).get(),
+              QZDBError::NoError);
+    auto link = catalog.getFDL(countingHash(), QZDeviceId(3));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->getMediumIntention(), 1u);
+    catalog.upsertError = QZDBError::UnknownError;
+    setting.medium.intention = QZFilterIntention::None;
+    EXPECT_EQ(setFDL(&catalog, QZDeviceId(3), countingHash(), setting, QZ_SOURCE_LOCATION, true).get(),
+              QZDBError::UnknownError);
+}
+
 TEST(QZFolderDeviceLink, SynchronousSetFDLReportsTheWriteError) {
     QZTest::FakeCatalog catalog;
     catalog.upsertError = QZDBError::UnknownError;
