@@ -21,8 +21,9 @@ Declaration format. Blank lines and text after '#' are ignored.
                              with no records of exactly this kind; `whole` for a kind that is generated whole
                              under the record's own name, with no hand-written class.
   identity generated         `calculateHash` gives a new bucketised generated hash when the hash is empty.
-  identity content <Field>...  `hashCalculator` appends these fields, after the parent's, to the stream.
-  key <Field>                A record that is not a resource: its row id is this unsigned 32-bit field.
+  identity content <Field>...  `hashCalculator` appends these fields, after the parent's, to the stream (a
+                             reference field as its hash).
+  key <Field>                A record that is not a resource: its row id is this unsigned 32-bit or device field.
   include <Header.h>         An extra header the declarations need.
   field <Column> <type> [sid=<n>] [local|identity] [default=<C++ expression>] [setters=<forms>]
       One field, in member order; field indexes follow that order (after the parent's fields, from 0 in
@@ -321,7 +322,9 @@ def header(record):
         out.append('    void hashCalculator(QZBinaryStream& stream, uint16_t& bucket) const override;')
     if record.key:
         out.append(f'    uint32_t getId() const override {{ return m_{record.key}; }}')
-        out.append(f'    bool setId(uint32_t id) override {{ return set{record.key}(id); }}')
+        key_type = next(f.type for f in record.inherited + record.fields if f.column == record.key)
+        id_value = 'QZDeviceId(id)' if key_type == 'device' else 'id'
+        out.append(f'    bool setId(uint32_t id) override {{ return set{record.key}({id_value}); }}')
     out.append('')
     for f in record.fields:
         if f.index >= 0:
@@ -389,8 +392,9 @@ def source(record):
         out.append('')
         out.append(f'void {base}::hashCalculator(QZBinaryStream& stream, uint16_t& bucket) const {{')
         out.append(f'    {record.parent}::hashCalculator(stream, bucket);')
+        refs = {f.column for f in record.inherited + record.fields if f.type == 'ref'}
         for name in record.identity_fields:
-            out.append(f'    stream.add(m_{name});')
+            out.append(f'    stream.add(m_{name}.getHash());' if name in refs else f'    stream.add(m_{name});')
         out.append('}')
     return '\n'.join(out) + '\n'
 

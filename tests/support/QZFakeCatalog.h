@@ -10,9 +10,12 @@
 #include "QZCatalog.h"
 #include "QZCatalogEventSupporter_Availability.h"
 #include "QZDeletedResource.h"
+#include "QZFolder.h"
+#include "QZFolderDeviceLink.h"
 #include "QZForgottenResource.h"
 #include "QZHashBucketDistribution.h"
 #include "QZMediaMLHelper.h"
+#include "QZNetworkNode.h"
 #include "QZResource.h"
 #include "QZSharedConfig.h"
 #include "QZSharedPreferenceAccessor.h"
@@ -21,9 +24,11 @@
 #include "QZUser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,10 +255,6 @@ public:
         needsStore.push_back(needs);
         return static_cast<uint32_t>(needsStore.size());
     }
-    QZFSPath getPathForFolder(const QZHash& folderHash) override {
-        auto it = folderPaths.find(folderHash);
-        return it == folderPaths.end() ? QZFSPath() : it->second;
-    }
     QZFSPath getDataPathForFolder(const QZHash& rootFolderHash) override {
         auto it = folderDataPaths.find(rootFolderHash);
         return it == folderDataPaths.end() ? QZFSPath() : it->second;
@@ -270,6 +271,123 @@ public:
         return it == categoryMasks.end() ? 0 : it->second;
     }
     void updateNetworkNodeData() override { ++networkNodeUpdates; }
+
+    // ---- Folders, devices and links: computed from the stored records ----
+
+    // A path set in `folderPaths`; else walks up from the stored folder to the nearest one with a
+    // LocalRootOrTemporaryPath, appending LocalNames; empty for an unplaced folder, a broken chain or a cycle.
+    QZFSPath getPathForFolder(const QZHash& hash) override {
+        if (auto it = folderPaths.find(hash); it != folderPaths.end())
+            return it->second;
+        std::vector<std::string> names;
+        std::set<QZHash> visited;
+        for (auto folder = storedFolder(hash); folder; folder = storedFolder(folder->getParentFolderHash())) {
+            if (!visited.insert(folder->getUniqueHash()).second || folder->getLocalName().empty())
+                return QZFSPath();
+            if (!folder->getLocalRootOrTemporaryPath().empty()) {
+                QZFSPath path = folder->getLocalRootOrTemporaryPath();
+                for (auto it = names.rbegin(); it != names.rend(); ++it)
+                    path = path.append(*it);
+                return path;
+            }
+            names.push_back(folder->getLocalName().serialize());
+        }
+        return QZFSPath();
+    }
+    QZFSPath getPicturesDirectory() override { return picturesDirectory; }
+    QZFSPath getCatalogPath() override { return catalogPath; }
+    std::string encodePath(const QZFSPath& path) override { return "enc:" + path.path; }
+    QZFSPath decodePath(const std::string& text) override {
+        return QZFSPath(text.rfind("enc:", 0) == 0 ? text.substr(4) : text);
+    }
+    QZString getDeviceOrDeletedDisplayName(QZDeviceId device, uint32_t) override {
+        auto it = deviceNames.find(uint32_t(device));
+        return QZString(it == deviceNames.end() ? std::string() : it->second);
+    }
+    bool isFolderLocalRootOrTemporaryPath(const QZFSPath& path) override {
+        for (const auto& [hash, resource] : resources)
+            if (auto folder = std::dynamic_pointer_cast<const QZFolder>(resource))
+                if (folder->getLocalRootOrTemporaryPath() == path)
+                    return true;
+        return false;
+    }
+    std::shared_ptr<const QZFolder> getRootFolderForPath(const QZFSPath& path) override {
+        for (const auto& root : getRootFolders()) {
+            const QZFSPath local = root->getLocalPath();
+            if (!local.empty() && path.isOrIsContainedWithin(local))
+                return root;
+        }
+        return nullptr;
+    }
+    std::shared_ptr<QZFolder> findChildFolderByName(const QZHash& parent, const std::string& name,
+                                                    bool ignoreCase) override {
+        const auto same = [&](const std::string& other) {
+            return ignoreCase ? std::equal(name.begin(), name.end(), other.begin(), other.end(),
+                                           [](char a, char b) { return std::tolower(a) == std::tolower(b); })
+                              : name == other;
+        };
+        for (const auto& [hash, resource] : resources)
+            if (auto folder = std::dynamic_pointer_cast<const QZFolder>(resource))
+                if (folder->getParentFolderHash() == parent && same(folder->getName().serialize()))
+                    return folder->cloneFolder();
+        return nullptr;
+    }
+    std::vector<std::shared_ptr<const QZFolder>> getChildFolders(const QZHash& parent) override {
+        std::vector<std::shared_ptr<const QZFolder>> children;
+        for (const auto& [hash, resource] : resources)
+            if (auto folder = std::dynamic_pointer_cast<const QZFolder>(resource))
+                if (!parent.empty() && folder->getParentFolderHash() == parent)
+                    children.push_back(folder);
+        return children;
+    }
+    // The summaries come from `folderSummaries`; recursive counts are not cut at the limit.
+    uint32_t getChildMediaCountForFolder(const QZHash& f) override { return folderSummaries[f].direct; }
+    uint32_t getExcludingRejectedChildMediaCountForFolder(const QZHash& f) override {
+        return folderSummaries[f].directNotRejected;
+    }
+    uint32_t getRecursiveChildMediaCountForFolder(const QZHash& f, uint32_t) override {
+        return folderSummaries[f].recursive;
+    }
+    uint32_t getRecursiveExcludingRejectedChildMediaCountForFolder(const QZHash& f, uint32_t) override {
+        return folderSummaries[f].recursiveNotRejected;
+    }
+    uint32_t getChildFolderCount(const QZHash& f) override { return uint32_t(getChildFolders(f).size()); }
+    std::pair<QZDateTime, QZDateTime> getDateRangeForFolder(const QZHash& f) override {
+        return {folderSummaries[f].start, folderSummaries[f].end};
+    }
+    std::tuple<QZDateTime, QZDateTime, QZDateTime> getRecursiveDateRangeForFolder(const QZHash& f) override {
+        const FolderSummary& s = folderSummaries[f];
+        return {s.recursiveStart, QZDateTime(), s.recursiveEnd};
+    }
+    std::vector<std::shared_ptr<const QZFolder>> getRootFolders() override {
+        std::vector<std::shared_ptr<const QZFolder>> roots;
+        for (const auto& [hash, resource] : resources)
+            if (auto folder = std::dynamic_pointer_cast<const QZFolder>(resource))
+                if (folder->getParentFolderHash().empty())
+                    roots.push_back(folder);
+        return roots;
+    }
+    std::shared_ptr<const QZNetworkNode> getDevice(QZDeviceId device) override {
+        auto it = devices.find(uint32_t(device));
+        return it == devices.end() ? nullptr : it->second;
+    }
+    // Records "deleteSyncPolicyChildren <folder hex> <device>".
+    QZDBError deleteSyncPolicyChildren(const QZHash& folder, QZDeviceId device) override {
+        calls.push_back("deleteSyncPolicyChildren " + folder.toString(false) + " " + device.toSQLString());
+        return QZDBError::NoError;
+    }
+    std::shared_ptr<const QZFolderDeviceLink> getFDL(const QZHash& folder, QZDeviceId device) override {
+        auto link = createFDL(folder, device, false, false, false);
+        link->calculateHash();
+        auto it = resources.find(link->getUniqueHash());
+        return it == resources.end() ? nullptr : std::dynamic_pointer_cast<const QZFolderDeviceLink>(it->second);
+    }
+    std::shared_ptr<QZFolderDeviceLink> createFDL(const QZHash& folder, QZDeviceId device, bool, bool, bool) override {
+        auto link = std::make_shared<QZFolderDeviceLink>(this);
+        link->getFolder().setHash(folder);
+        link->setDeviceId(device);
+        return link;
+    }
 
     // A user-preference record written on another device arrives here.
     void receiveReplicatedUserPreference(const std::string& key, const std::string& value) {
@@ -302,6 +420,15 @@ public:
     std::vector<Link> links;
     std::vector<int32_t> firedEvents;
     std::map<std::string, std::string> configuration;
+    QZFSPath picturesDirectory;
+    QZFSPath catalogPath;
+    std::map<uint32_t, std::string> deviceNames;
+    std::map<uint32_t, std::shared_ptr<QZNetworkNode>> devices;
+    struct FolderSummary {
+        uint32_t direct = 0, directNotRejected = 0, recursive = 0, recursiveNotRejected = 0;
+        QZDateTime start, end, recursiveStart, recursiveEnd;
+    };
+    std::map<QZHash, FolderSummary> folderSummaries;
 
     struct DeleteUrl {
         QZFSPath url;
@@ -326,6 +453,10 @@ private:
         calls.push_back(std::string(name) + (inserted ? " insert" : " update") +
                         " id=" + std::to_string(helper->getId()));
         return QZDBError::NoError;
+    }
+    std::shared_ptr<const QZFolder> storedFolder(const QZHash& hash) const {
+        auto it = resources.find(hash);
+        return it == resources.end() ? nullptr : std::dynamic_pointer_cast<const QZFolder>(it->second);
     }
 
     // A user-preference record read from the maps; persisting writes it back.

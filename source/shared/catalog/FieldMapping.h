@@ -32,6 +32,7 @@ using QZRecordBJsonWriter = QZBJsonRWBase<QZBJsonVectorBuffer<128>>;
 inline constexpr uint32_t SerializeFull = 1;              // local-only fields, and the logging keys on writing
 inline constexpr uint32_t SerializeReplicated = 256;      // data from or for a replicated upsert
 inline constexpr uint32_t SerializeKeepUniqueHash = 4096; // resources keep their hash when reading
+inline constexpr uint32_t SerializeForDisplay = 0x10000;  // a text for people (console, logs): secrets masked
 
 // Media fill their replication data (key 100) before they are written.
 inline constexpr uint32_t SerializeReplicationData = 2048;

@@ -22,11 +22,19 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 class QZCatalogEventSupporter_Availability;
 class QZCatalogServer;
 class QZDBTransaction;
+class QZDateTime;
+class QZFSPath;
+class QZFolder;
+class QZFolderDeviceLink;
+class QZNetworkNode;
+class QZString;
 class QZHashBucketDistribution;
 class QZMediaMLHelper;
 class QZPersistableObject;
@@ -156,6 +164,49 @@ public:
     virtual int64_t getCategoryBitMask(const std::string& title) = 0;
     // Rewrites this device's device record.
     virtual void updateNetworkNodeData() = 0;
+
+    // ---- Folders, devices and their links ----
+
+    // The directory in which the library's own folders are made.
+    virtual QZFSPath getPicturesDirectory() = 0;
+    // A path in the catalog's stored (encoded) form, and back.
+    virtual std::string encodePath(const QZFSPath& path) = 0;
+    virtual QZFSPath decodePath(const std::string& text) = 0;
+    // The display name of `device`, also of a device that left the account; empty when unknown.
+    virtual QZString getDeviceOrDeletedDisplayName(QZDeviceId device, uint32_t options) = 0;
+    // Whether some folder has exactly `path` (compared in the encoded form) as its LocalRootOrTemporaryPath.
+    virtual bool isFolderLocalRootOrTemporaryPath(const QZFSPath& path) = 0;
+    // The root folder under whose directory `path` lies; null when there is none.
+    virtual std::shared_ptr<const QZFolder> getRootFolderForPath(const QZFSPath& path) = 0;
+    // A child folder of `parent` whose Name is `name`, exactly or, with `ignoreCase`, as the SQL collation NOCASE
+    // compares; null when there is none.
+    virtual std::shared_ptr<QZFolder> findChildFolderByName(const QZHash& parent, const std::string& name,
+                                                            bool ignoreCase) = 0;
+    // The direct child folders of `folder`, from the cached tree.
+    virtual std::vector<std::shared_ptr<const QZFolder>> getChildFolders(const QZHash& folder) = 0;
+    // Summaries of a folder from the transacted folder caches: media directly in it (all, and without rejected
+    // ones), media anywhere below it (counting stops at `limit` when it is not 0), its direct child folders, the
+    // date range of its direct media, and of the media below it (earliest start, latest end, earliest non-empty
+    // start).
+    virtual uint32_t getChildMediaCountForFolder(const QZHash& folder) = 0;
+    virtual uint32_t getExcludingRejectedChildMediaCountForFolder(const QZHash& folder) = 0;
+    virtual uint32_t getRecursiveChildMediaCountForFolder(const QZHash& folder, uint32_t limit) = 0;
+    virtual uint32_t getRecursiveExcludingRejectedChildMediaCountForFolder(const QZHash& folder, uint32_t limit) = 0;
+    virtual uint32_t getChildFolderCount(const QZHash& folder) = 0;
+    virtual std::pair<QZDateTime, QZDateTime> getDateRangeForFolder(const QZHash& folder) = 0;
+    virtual std::tuple<QZDateTime, QZDateTime, QZDateTime> getRecursiveDateRangeForFolder(const QZHash& folder) = 0;
+    // The root folders, in the catalog's order.
+    virtual std::vector<std::shared_ptr<const QZFolder>> getRootFolders() = 0;
+    // The folder-device link of (`folder`, `device`); null when there is none.
+    virtual std::shared_ptr<const QZFolderDeviceLink> getFDL(const QZHash& folder, QZDeviceId device) = 0;
+    // The record of device `device`; null when the catalog holds none.
+    virtual std::shared_ptr<const QZNetworkNode> getDevice(QZDeviceId device) = 0;
+    // In one transaction: deletes the links of `device` on every folder below `folder` and resets the media-device
+    // links of `device` on the media below it.
+    virtual QZDBError deleteSyncPolicyChildren(const QZHash& folder, QZDeviceId device) = 0;
+    // A new, unsaved link of (`folder`, `device`) with every intention None; the flags are not used here.
+    virtual std::shared_ptr<QZFolderDeviceLink> createFDL(const QZHash& folder, QZDeviceId device, bool, bool,
+                                                          bool) = 0;
 
     // === Database access ===
     // The calling thread's pooled connection of the catalog's database, opened when needed. A catalog without a

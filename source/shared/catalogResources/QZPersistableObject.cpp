@@ -125,7 +125,7 @@ QZDBError QZPersistableObject::persistToDB(const SourceLocation& location, bool 
 std::string QZPersistableObject::toJsonString() {
     QZRecordBJsonWriter writer;
     writer.Type(BJsonType::Object);
-    serializeToJSON(writer, SerializationFlags(SerializeFull));
+    serializeToJSON(writer, SerializationFlags(SerializeFull | SerializeForDisplay));
     writer.Type(BJsonType::End);
     return writer.toJsonString(0);
 }

@@ -95,7 +95,7 @@ public:
     // Exchanges the extension data with `data`.
     void setMarshalExtensionData(QZExtensionData&& data) { std::swap(marshalExtensionData_, data); }
 
-    // The JSON text of the record's full serialisation, for the console.
+    // The JSON text of the record's full serialisation, for the console (SerializeForDisplay: secrets masked).
     std::string toJsonString();
     // The members of the record's full serialisation, without an enclosing object.
     QZRecordBJsonWriter toBJson();

@@ -4,11 +4,15 @@
 
 #include "QZAuditEntry.h"
 #include "QZDeletedResource.h"
+#include "QZDeviceData.h"
+#include "QZFolder.h"
+#include "QZFolderDeviceLink.h"
 #include "QZForgottenResource.h"
 #include "QZGhostedResource.h"
 #include "QZImportSession.h"
 #include "QZMedia.h"
 #include "QZMediaMLHelper.h"
+#include "QZNetworkNode.h"
 #include "QZResourceDeviceAlert.h"
 #include "QZSystem.h"
 #include "QZUnknownResource.h"
@@ -35,13 +39,13 @@ struct Row {
 // Kinds with a class name. A null factory on a concrete kind marks a class that is not built yet.
 constexpr Row kRows[] = {
     {0, "QZResource", "Resource", A | R | P, 8, 1, nullptr, {0}},
-    {1, "QZFolder", "Folder", R | F, 8, 36, nullptr, {1, 0, 24, 28}},
+    {1, "QZFolder", "Folder", R | F, 8, 36, make<QZFolder>, {1, 0, 24, 28}},
     {2, "QZMedia", "Media", R | F, 8, 98, make<QZMedia>, {2, 0, 24}},
-    {3, "QZFolderDeviceLink", "FolderDeviceLink", R | F, 8, 19, nullptr, {3, 0}},
-    {4, "QZNetworkNode", "NetworkNode", F, 2, 52, nullptr, {4}},
+    {3, "QZFolderDeviceLink", "FolderDeviceLink", R | F, 8, 19, make<QZFolderDeviceLink>, {3, 0}},
+    {4, "QZNetworkNode", "NetworkNode", F, 2, 52, make<QZNetworkNode>, {4}},
     {5, "QZAccount", "Account", F, 1, 26, nullptr, {5}},
     {6, "QZBucketDeviceLink", "BucketDeviceLink", R | F, 8, 2, nullptr, {6, 0}},
-    {7, "QZDeviceData", "DeviceData", F, 3, 33, nullptr, {7}},
+    {7, "QZDeviceData", "DeviceData", F, 3, 33, make<QZDeviceData>, {7}},
     {8, "QZUnknownResource", "Resource", R | F | U, 8, 1, make<QZUnknownResource>, {8, 0}},
     {9, "QZSystem", "System", F, 4, 4, make<QZSystem>, {9}},
     {10, "QZAlbum", "Album", R | F, 8, 27, nullptr, {10, 0, 24, 28}},

@@ -27,13 +27,13 @@ struct KindRow {
 // The kinds with a class name. Factories of classes that are not built yet give "" until their class joins.
 const KindRow kKinds[] = {
     {0, "QZResource", "Resource", "ARP", 8, 1, "", {}},
-    {1, "QZFolder", "Folder", "RF", 8, 36, "", {0, 24, 28}},
+    {1, "QZFolder", "Folder", "RF", 8, 36, "QZFolder", {0, 24, 28}},
     {2, "QZMedia", "Media", "RF", 8, 98, "QZMedia", {0, 24}},
-    {3, "QZFolderDeviceLink", "FolderDeviceLink", "RF", 8, 19, "", {0}},
-    {4, "QZNetworkNode", "NetworkNode", "F", 2, 52, "", {}},
+    {3, "QZFolderDeviceLink", "FolderDeviceLink", "RF", 8, 19, "QZFolderDeviceLink", {0}},
+    {4, "QZNetworkNode", "NetworkNode", "F", 2, 52, "QZNetworkNode", {}},
     {5, "QZAccount", "Account", "F", 1, 26, "", {}},
     {6, "QZBucketDeviceLink", "BucketDeviceLink", "RF", 8, 2, "", {0}},
-    {7, "QZDeviceData", "DeviceData", "F", 3, 33, "", {}},
+    {7, "QZDeviceData", "DeviceData", "F", 3, 33, "QZDeviceData", {}},
     {8, "QZUnknownResource", "Resource", "RFU", 8, 1, "QZUnknownResource", {0}},
     {9, "QZSystem", "System", "F", 4, 4, "QZSystem", {}},
     {10, "QZAlbum", "Album", "RF", 8, 27, "", {0, 24, 28}},
