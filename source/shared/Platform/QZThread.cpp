@@ -17,7 +17,11 @@ bool QZThread::startThread() {
     waitForQuit();
     quitRequested_ = false;
     queue_.clear();
-    return QZSimpleThread::startThread();
+    queue_.threadStarting(true);
+    const bool started = QZSimpleThread::startThread();
+    if (!started)
+        queue_.threadStarting(false);
+    return started;
 }
 
 void QZThread::quit(bool wait) {

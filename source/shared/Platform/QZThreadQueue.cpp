@@ -18,6 +18,8 @@ bool QZThreadQueue::postMessage(QZThreadMessage& message, bool highPriority) {
     {
         QZLock lock(mutex_, true, QZ_SOURCE_LOCATION);
         // A post racing with the first start waits for it; one to a thread nobody starts is refused.
+        if (!started_ && starting_)
+            startedCondition_.wait(mutex_, [this] { return started_ || !starting_; });
         started = started_ || startedCondition_.wait_for(mutex_, startWait_, [this] { return started_; });
         if (started)
             insertLocked(message, highPriority);
@@ -114,6 +116,14 @@ bool QZThreadQueue::getMessage(QZThreadMessage& message, unsigned milliseconds) 
 QZAsyncWorkItem* QZThreadQueue::getWorkItem() {
     QZLock lock(mutex_, true, QZ_SOURCE_LOCATION);
     return std::exchange(currentWorkItem_, nullptr);
+}
+
+void QZThreadQueue::threadStarting(bool starting) {
+    {
+        QZLock lock(mutex_, true, QZ_SOURCE_LOCATION);
+        starting_ = starting;
+    }
+    startedCondition_.notify_all();
 }
 
 void QZThreadQueue::threadStarted() {

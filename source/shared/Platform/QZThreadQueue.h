@@ -19,8 +19,8 @@ public:
     // How long a post waits for the owning thread's first start by default.
     static constexpr std::chrono::milliseconds kDefaultStartWait{2000};
 
-    // A post made before the owning thread has ever started waits at most `startWait` for that start and is
-    // then refused.
+    // A post made before the owning thread has ever started waits for that start: without limit once the owner
+    // announced the start (threadStarting), else at most `startWait`, and is then refused.
     explicit QZThreadQueue(std::chrono::milliseconds startWait = kDefaultStartWait);
     // Cancels and destroys every queued work item.
     ~QZThreadQueue();
@@ -49,6 +49,9 @@ public:
     bool getMessage(QZThreadMessage& message, unsigned milliseconds);
     // Hands over the work item of the message just taken (null when none); the caller owns it.
     QZAsyncWorkItem* getWorkItem();
+    // Called by the owner before it starts its thread (`starting` true) and again with false when the start
+    // failed: posts made meanwhile wait for the start instead of timing out.
+    void threadStarting(bool starting);
     // Marks the owning thread started: posts no longer wait.
     void threadStarted();
 
@@ -75,5 +78,6 @@ private:
     std::condition_variable_any startedCondition_;
     QZAsyncWorkItem* currentWorkItem_ = nullptr; // owned until getWorkItem
     bool started_ = false;                       // set once, never cleared
+    bool starting_ = false;                      // the owner is starting its thread; cleared when that failed
     const std::chrono::milliseconds startWait_;
 };

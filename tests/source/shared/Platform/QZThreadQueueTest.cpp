@@ -194,6 +194,17 @@ TEST(QZThreadQueue, APostWaitsForTheFirstStart) {
     EXPECT_EQ(queue.size(), 1u);
 }
 
+TEST(QZThreadQueue, APostToAThreadBeingStartedWaitsPastTheStartWait) {
+    QZThreadQueue queue(std::chrono::milliseconds(0)); // a post to a thread nobody starts is refused at once
+    queue.threadStarting(true);
+    auto posted = std::async(std::launch::async, [&] { return queue.postMessage(24, nullptr, 0); });
+    EXPECT_EQ(posted.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+    queue.threadStarted();
+    ASSERT_EQ(posted.wait_for(kHangGuard), std::future_status::ready);
+    EXPECT_TRUE(posted.get());
+    EXPECT_EQ(queue.size(), 1u);
+}
+
 TEST(QZThreadQueue, APostToAThreadThatNeverStartsIsRefusedAndReported) {
     EventLog log;
     QZTest::LogCapture capture;
