@@ -38,6 +38,19 @@ public:
     }
     bool isContainerStart() const { return type() == BJsonType::Array || type() == BJsonType::Object; }
     bool isEnd() const { return type() == BJsonType::End; }
+    // Whether the element is one of the types the writer uses for unsigned integers.
+    bool isUnsignedInteger() const {
+        switch (type()) {
+        case BJsonType::Zero:
+        case BJsonType::One:
+        case BJsonType::UInt8:
+        case BJsonType::VarUInt:
+        case BJsonType::Fixed32:
+            return true;
+        default:
+            return false;
+        }
+    }
 
     // The element's length in bytes, head included. Ends and separators count their head only. Greater than the
     // bytes left when the element does not fit before the end; kPastEnd when its size cannot be read within

@@ -3,23 +3,6 @@
 
 #include "QZBJsonCheckedIterator.h"
 
-namespace {
-
-bool isUnsignedInteger(const QZBJsonElement& e) {
-    switch (e.type()) {
-    case BJsonType::Zero:
-    case BJsonType::One:
-    case BJsonType::UInt8:
-    case BJsonType::VarUInt:
-    case BJsonType::Fixed32:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 QZMDL::QZMDL(std::span<const uint8_t> bytes) {
     QZBJsonCheckedIterator it(bytes.data(), bytes.data() + bytes.size());
     while (!it.atEnd() && !(*it).isEnd()) {
@@ -35,7 +18,7 @@ QZMDL::QZMDL(std::span<const uint8_t> bytes) {
             ++it;
         const uint64_t id = idElement.asUint64();
         const uint64_t bits = bitsElement.asUint64();
-        if (!isUnsignedInteger(idElement) || !isUnsignedInteger(bitsElement) || id > UINT32_MAX || bits > 0xFF)
+        if (!idElement.isUnsignedInteger() || !bitsElement.isUnsignedInteger() || id > UINT32_MAX || bits > 0xFF)
             continue;
         links_.try_emplace(QZDeviceId(static_cast<uint32_t>(id)), NeedsBits(static_cast<uint8_t>(bits)));
     }

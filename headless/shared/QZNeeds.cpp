@@ -24,20 +24,6 @@ void skipElement(QZBJsonCheckedIterator& it) {
     ++it;
 }
 
-// The element types the writer uses for unsigned integers.
-bool isUnsignedInteger(const QZBJsonElement& e) {
-    switch (e.type()) {
-    case BJsonType::Zero:
-    case BJsonType::One:
-    case BJsonType::UInt8:
-    case BJsonType::VarUInt:
-    case BJsonType::Fixed32:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 QZNeeds::QZNeeds(size_t capacity, QZBJsonCheckedIterator it, const QZBJsonCheckedIterator& end) {
@@ -56,7 +42,7 @@ void QZNeeds::deserializeFromBJson(QZBJsonCheckedIterator& it, const QZBJsonChec
     while (!atStop(walk)) {
         const QZBJsonElement idElement = *walk;
         const uint64_t id = idElement.asUint64();
-        const bool idValid = isUnsignedInteger(idElement) && id <= UINT32_MAX;
+        const bool idValid = idElement.isUnsignedInteger() && id <= UINT32_MAX;
         const QZDeviceId device(static_cast<uint32_t>(id));
         skipElement(walk);
         if (atStop(walk)) {
@@ -64,7 +50,7 @@ void QZNeeds::deserializeFromBJson(QZBJsonCheckedIterator& it, const QZBJsonChec
             break;
         }
         const QZBJsonElement valueElement = *walk;
-        const bool valueValid = isUnsignedInteger(valueElement);
+        const bool valueValid = valueElement.isUnsignedInteger();
         const QZDeviceNeeds needs = QZDeviceNeeds::fromStoredValue(valueElement.asUint64());
         skipElement(walk);
         if (!idValid || !valueValid) {

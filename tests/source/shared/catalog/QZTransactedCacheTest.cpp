@@ -3,7 +3,7 @@
 #include "QZTransactedCache.h"
 #include "QZDBConnectionPool.h"
 #include "QZDBTransactionScope.h"
-#include "QZFakeCatalog.h"
+#include "QZDatabaseCatalog.h"
 #include "QZTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,21 +25,7 @@ namespace {
 using Cache = QZTransactedCache<int, std::string>;
 using Entries = std::vector<std::pair<int, std::string>>;
 
-// A catalog whose database is a pooled file in a temporary folder, so that threads hold real transactions.
-class DatabaseCatalog : public QZTest::FakeCatalog {
-public:
-    DatabaseCatalog() {
-        QZDBConnectionPoolInitParams params;
-        params.path = QZFSPath(dir.path() + "/catalog.db");
-        params.name = "Test";
-        pool.initialize(params);
-    }
-    tl::expected<QZDBPooledConnection, QZDBError> getDBConnection() override { return pool.get(); }
-    tl::expected<QZDBPooledConnection, QZDBError> getDBConnectionOrEmpty() override { return pool.getOrEmpty(); }
-
-    QZTest::TempDir dir;
-    QZDBConnectionPool pool;
-};
+using QZTest::DatabaseCatalog;
 
 Entries contents(const Cache::Collection& collection) {
     Entries entries;

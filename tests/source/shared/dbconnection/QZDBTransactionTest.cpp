@@ -4,7 +4,7 @@
 #include "QZDBResult.h"
 #include "QZDBTransactionError.h"
 #include "QZDBTransactionScope.h"
-#include "QZFakeCatalog.h"
+#include "QZDatabaseCatalog.h"
 #include "QZSQLBlindTrustQueryBuilder.h"
 #include "QZTestSupport.h"
 #include "SQLPerformanceCounter.h"
@@ -15,21 +15,7 @@
 
 namespace {
 
-// A catalog whose database is a pooled file in a temporary folder.
-class DatabaseCatalog : public QZTest::FakeCatalog {
-public:
-    DatabaseCatalog() {
-        QZDBConnectionPoolInitParams params;
-        params.path = QZFSPath(dir.path() + "/catalog.db");
-        params.name = "Test";
-        pool.initialize(params);
-    }
-    tl::expected<QZDBPooledConnection, QZDBError> getDBConnection() override { return pool.get(); }
-    tl::expected<QZDBPooledConnection, QZDBError> getDBConnectionOrEmpty() override { return pool.getOrEmpty(); }
-
-    QZTest::TempDir dir;
-    QZDBConnectionPool pool;
-};
+using QZTest::DatabaseCatalog;
 
 class QZDBTransactionTest : public ::testing::Test {
 protected:

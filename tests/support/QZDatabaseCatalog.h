@@ -1,0 +1,26 @@
+// QZTest::DatabaseCatalog: the fake catalog over a real SQLite database, a pooled file in its own temporary
+// folder, so that threads hold real connections and transactions.
+#pragma once
+
+#include "QZDBConnectionPool.h"
+#include "QZFakeCatalog.h"
+#include "QZTestSupport.h"
+
+namespace QZTest {
+
+class DatabaseCatalog : public FakeCatalog {
+public:
+    DatabaseCatalog() {
+        QZDBConnectionPoolInitParams params;
+        params.path = QZFSPath(dir.path() + "/catalog.db");
+        params.name = "Test";
+        pool.initialize(params);
+    }
+    tl::expected<QZDBPooledConnection, QZDBError> getDBConnection() override { return pool.get(); }
+    tl::expected<QZDBPooledConnection, QZDBError> getDBConnectionOrEmpty() override { return pool.getOrEmpty(); }
+
+    TempDir dir;
+    QZDBConnectionPool pool;
+};
+
+} // namespace QZTest
