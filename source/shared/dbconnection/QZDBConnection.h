@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QZDBPreparedStatement;
 class QZDBResult;
@@ -88,6 +89,10 @@ public:
     // The statement's text with its bound values for the trace; without them (as prepared) for statements on
     // tables that hold secrets. Nothing when SQLite cannot give the text.
     static std::optional<std::string> tracedStatementText(sqlite3_stmt* statement);
+    // Makes `statement` the one whose step or reset runs now (null for none); returns the one before.
+    QZDBPreparedStatement* exchangeRunningStatement(QZDBPreparedStatement* statement) {
+        return std::exchange(runningStatement, statement);
+    }
     // Offers a result code to the throttled trace of the file's first 32 bytes.
     void traceFileHeader(int code) const;
     // Tells the application that this connection's catalog is corrupt.
@@ -109,11 +114,15 @@ private:
     void removeTrace();
     void profileStatement(sqlite3_stmt* statement, uint64_t nanoseconds);
     QZDBError runSetup(const std::string& text, bool reportErrors = true);
+    // query up to the bound statement, without the result.
+    QZDBError prepare(QZSQLQueryBuilder& builder, bool cache, pplx::cancellation_token token,
+                      std::shared_ptr<QZDBPreparedStatement>& statement);
     QZDBError mapPrepareError(int code, const std::string& text, bool reportErrors) const;
     QZDBError runIntegrityCheck();
 
     std::map<std::string, std::shared_ptr<QZDBPreparedStatement>> statementCache;
     std::shared_ptr<QZDBTransaction> currentTransaction;
+    QZDBPreparedStatement* runningStatement = nullptr;
     int64_t transactionId = 0;
     sqlite3* handle = nullptr;
     std::string openedPath;

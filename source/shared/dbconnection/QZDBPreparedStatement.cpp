@@ -98,9 +98,22 @@ void QZDBPreparedStatement::addRef() {
     ++useCount;
 }
 
+int QZDBPreparedStatement::step() {
+    if (!connection)
+        return sqlite3_step(statement);
+    QZDBPreparedStatement* outer = connection->exchangeRunningStatement(this);
+    int code = sqlite3_step(statement);
+    connection->exchangeRunningStatement(outer);
+    return code;
+}
+
 void QZDBPreparedStatement::release() {
     inUse = false;
+    // Resetting a statement that has not run to its end ends its profile.
+    QZDBPreparedStatement* outer = connection ? connection->exchangeRunningStatement(this) : nullptr;
     int code = sqlite3_reset(statement);
+    if (connection)
+        connection->exchangeRunningStatement(outer);
     if (code != SQLITE_OK && code != SQLITE_SCHEMA)
         QZInstrumentation::SQL::Error(QZDBConnection::getLastError(db), code, sqlite3_sql(statement), "release");
     code = sqlite3_clear_bindings(statement);

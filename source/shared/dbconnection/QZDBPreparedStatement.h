@@ -3,6 +3,7 @@
 #pragma once
 
 #include "QZSQLVariant.h"
+#include "SQLPerformanceCounter.h"
 
 #include <sqlite3.h>
 
@@ -27,6 +28,8 @@ public:
     void setBindings(const std::vector<QZSQLVariant>& bindings);
     // A result now reads the statement.
     void addRef();
+    // sqlite3_step, with the connection knowing which statement runs (for the statement trace).
+    int step();
     // The result is done: resets the statement and clears its bindings, reporting failures.
     void release();
 
@@ -37,6 +40,8 @@ public:
     sqlite3* getDb() const { return db; }
     sqlite3_stmt* getStatement() const { return statement; }
     QZDBConnection* getConnection() const { return connection; }
+    // The statement's entry in the per-text statistics.
+    SQLPerformanceCounter::Slot& statisticsSlot() { return statistics; }
 
 private:
     int32_t columnCount = 0;
@@ -46,4 +51,5 @@ private:
     QZDBConnection* connection;
     bool inUse = false;
     int32_t useCount = 0;
+    SQLPerformanceCounter::Slot statistics;
 };
