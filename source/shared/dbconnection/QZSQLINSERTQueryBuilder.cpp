@@ -8,7 +8,7 @@ QZSQLINSERTQueryBuilder::QZSQLINSERTQueryBuilder(const std::string& table, bool 
     values.reserve(48);
 }
 
-void QZSQLINSERTQueryBuilder::addColumn(const std::string& column, const std::string& valueText) {
+void QZSQLINSERTQueryBuilder::addColumn(std::string_view column, std::string_view valueText) {
     if (!firstColumn) {
         statement += ",";
         values += ",";
