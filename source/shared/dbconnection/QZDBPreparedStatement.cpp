@@ -33,7 +33,7 @@ void QZDBPreparedStatement::initializeColumns() {
     }
 }
 
-void QZDBPreparedStatement::setBindings(const std::vector<QZSQLVariant>& bindings) {
+void QZDBPreparedStatement::setBindings(const QZSQLQueryBuilder::Bindings& bindings) {
     using Kind = QZSQLVariant::Kind;
     for (size_t i = 0; i < bindings.size(); ++i) {
         const QZSQLVariant& value = bindings[i];

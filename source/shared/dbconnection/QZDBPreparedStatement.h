@@ -2,7 +2,7 @@
 // Shared by the connection's statement cache and the results made from it; finalised by the last holder.
 #pragma once
 
-#include "QZSQLVariant.h"
+#include "QZSQLQueryBuilder.h"
 #include "SQLPerformanceCounter.h"
 
 #include <sqlite3.h>
@@ -25,7 +25,7 @@ public:
     // column of the same name wins). Done once.
     void initializeColumns();
     // Binds value i to placeholder i+1 by its kind; SQLite copies texts and blobs.
-    void setBindings(const std::vector<QZSQLVariant>& bindings);
+    void setBindings(const QZSQLQueryBuilder::Bindings& bindings);
     // A result now reads the statement.
     void addRef();
     // sqlite3_step, with the connection knowing which statement runs (for the statement trace).
