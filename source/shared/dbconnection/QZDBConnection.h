@@ -19,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 class QZDBPreparedStatement;
 class QZDBResult;
@@ -89,10 +88,6 @@ public:
     // The statement's text with its bound values for the trace; without them (as prepared) for statements on
     // tables that hold secrets. Nothing when SQLite cannot give the text.
     static std::optional<std::string> tracedStatementText(sqlite3_stmt* statement);
-    // Makes `statement` the one whose step or reset runs now (null for none); returns the one before.
-    QZDBPreparedStatement* exchangeRunningStatement(QZDBPreparedStatement* statement) {
-        return std::exchange(runningStatement, statement);
-    }
     // Offers a result code to the throttled trace of the file's first 32 bytes.
     void traceFileHeader(int code) const;
     // Tells the application that this connection's catalog is corrupt.
@@ -122,7 +117,6 @@ private:
 
     std::map<std::string, std::shared_ptr<QZDBPreparedStatement>> statementCache;
     std::shared_ptr<QZDBTransaction> currentTransaction;
-    QZDBPreparedStatement* runningStatement = nullptr;
     int64_t transactionId = 0;
     sqlite3* handle = nullptr;
     std::string openedPath;

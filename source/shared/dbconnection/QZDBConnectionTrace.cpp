@@ -100,8 +100,9 @@ void QZDBConnection::profileStatement(sqlite3_stmt* statement, uint64_t nanoseco
     auto wholeMs = static_cast<long long>(ms);
     const char* sqlText = sqlite3_sql(statement);
     std::string_view sql = sqlText ? sqlText : "";
-    if (runningStatement && runningStatement->getStatement() == statement)
-        SQLPerformanceCounter::record(sql, ms, runningStatement->statisticsSlot());
+    if (QZDBPreparedStatement* running = QZDBPreparedStatement::running();
+        running && running->getStatement() == statement)
+        SQLPerformanceCounter::record(sql, ms, running->statisticsSlot());
     else
         SQLPerformanceCounter::record(sql, ms);
     QZSQLiteGlobalStartup::totalTime().addDirectTime(ms);

@@ -5,6 +5,12 @@
 #include "QZInstrumentationLog.h"
 #include "QZInstrumentationSQL.h"
 
+#include <utility>
+
+namespace {
+thread_local QZDBPreparedStatement* runningOnThread = nullptr;
+}
+
 QZDBPreparedStatement::QZDBPreparedStatement(sqlite3* db, sqlite3_stmt* statement, QZDBConnection* connection)
     : db(db), statement(statement), connection(connection) {}
 
@@ -99,21 +105,22 @@ void QZDBPreparedStatement::addRef() {
 }
 
 int QZDBPreparedStatement::step() {
-    if (!connection)
-        return sqlite3_step(statement);
-    QZDBPreparedStatement* outer = connection->exchangeRunningStatement(this);
+    QZDBPreparedStatement* outer = std::exchange(runningOnThread, this);
     int code = sqlite3_step(statement);
-    connection->exchangeRunningStatement(outer);
+    runningOnThread = outer;
     return code;
+}
+
+QZDBPreparedStatement* QZDBPreparedStatement::running() {
+    return runningOnThread;
 }
 
 void QZDBPreparedStatement::release() {
     inUse = false;
     // Resetting a statement that has not run to its end ends its profile.
-    QZDBPreparedStatement* outer = connection ? connection->exchangeRunningStatement(this) : nullptr;
+    QZDBPreparedStatement* outer = std::exchange(runningOnThread, this);
     int code = sqlite3_reset(statement);
-    if (connection)
-        connection->exchangeRunningStatement(outer);
+    runningOnThread = outer;
     if (code != SQLITE_OK && code != SQLITE_SCHEMA)
         QZInstrumentation::SQL::Error(QZDBConnection::getLastError(db), code, sqlite3_sql(statement), "release");
     code = sqlite3_clear_bindings(statement);

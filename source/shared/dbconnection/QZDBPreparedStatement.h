@@ -28,7 +28,7 @@ public:
     void setBindings(const QZSQLQueryBuilder::Bindings& bindings);
     // A result now reads the statement.
     void addRef();
-    // sqlite3_step, with the connection knowing which statement runs (for the statement trace).
+    // sqlite3_step, marking this statement as the calling thread's running one meanwhile.
     int step();
     // The result is done: resets the statement and clears its bindings, reporting failures.
     void release();
@@ -42,6 +42,9 @@ public:
     QZDBConnection* getConnection() const { return connection; }
     // The statement's entry in the per-text statistics.
     SQLPerformanceCounter::Slot& statisticsSlot() { return statistics; }
+    // The statement whose step or reset runs on the calling thread (the statement trace reports from inside
+    // them), or null.
+    static QZDBPreparedStatement* running();
 
 private:
     int32_t columnCount = 0;
