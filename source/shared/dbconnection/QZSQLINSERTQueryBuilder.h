@@ -3,6 +3,8 @@
 
 #include "QZSQLQueryBuilder.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <string_view>
 
 class QZSQLINSERTQueryBuilder : public QZSQLQueryBuilder {
@@ -15,6 +17,7 @@ public:
 
 private:
     std::string statement;
-    std::string values = ") VALUES (";
+    // The value texts, held inside the builder while short.
+    boost::container::small_vector<char, 64> values;
     bool firstColumn = true;
 };
