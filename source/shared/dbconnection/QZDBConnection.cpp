@@ -254,9 +254,8 @@ QZDBError QZDBConnection::mapPrepareError(int code, const std::string& text, boo
     }
 }
 
-QZDBError QZDBConnection::query(QZSQLQueryBuilder& builder, std::shared_ptr<QZDBResult>& result, bool cache,
-                                pplx::cancellation_token token) {
-    result.reset();
+QZDBError QZDBConnection::prepare(QZSQLQueryBuilder& builder, bool cache, pplx::cancellation_token token,
+                                  std::shared_ptr<QZDBPreparedStatement>& statement) {
     if (builder.bindError() != QZDBError::NoError)
         return builder.bindError();
     std::string text = builder.buildQuery();
@@ -269,7 +268,6 @@ QZDBError QZDBConnection::query(QZSQLQueryBuilder& builder, std::shared_ptr<QZDB
         return QZDBError::InvalidQuery;
     QZDBCancellableQuery guard(handle, token);
 
-    std::shared_ptr<QZDBPreparedStatement> statement;
     bool useCache = cache && !builder.doNotCache;
     if (auto it = statementCache.find(text); it != statementCache.end()) {
         // A statement whose earlier result is still open cannot be stepped again: prepare a fresh one.
@@ -288,11 +286,20 @@ QZDBError QZDBConnection::query(QZSQLQueryBuilder& builder, std::shared_ptr<QZDB
         }
         statement = std::make_shared<QZDBPreparedStatement>(handle, prepared, this);
         if (useCache)
-            statementCache[text] = statement;
+            statementCache.emplace(std::move(text), statement);
     }
     statement->setBindings(builder.bindings);
-    result = std::make_shared<QZDBResult>(std::move(statement), builder.selectsWholeRows);
     return QZDBError::NoError;
+}
+
+QZDBError QZDBConnection::query(QZSQLQueryBuilder& builder, std::shared_ptr<QZDBResult>& result, bool cache,
+                                pplx::cancellation_token token) {
+    result.reset();
+    std::shared_ptr<QZDBPreparedStatement> statement;
+    QZDBError error = prepare(builder, cache, std::move(token), statement);
+    if (error == QZDBError::NoError)
+        result = std::make_shared<QZDBResult>(std::move(statement), builder.selectsWholeRows);
+    return error;
 }
 
 QZDBError QZDBConnection::queryRow(QZSQLQueryBuilder& builder, std::shared_ptr<QZDBResult>& result, bool cache,
@@ -315,10 +322,12 @@ QZDBError QZDBConnection::nonQuery(QZSQLQueryBuilder& builder, bool cache, int* 
     if (token.is_canceled())
         return QZDBError::QueryAborted;
     QZDBCancellableQuery guard(handle, token);
-    std::shared_ptr<QZDBResult> result;
-    QZDBError error = query(builder, result, cache);
-    if (error == QZDBError::NoError)
-        error = result->fetchUntilEmpty();
+    std::shared_ptr<QZDBPreparedStatement> statement;
+    if (QZDBError error = prepare(builder, cache, pplx::cancellation_token::none(), statement);
+        error != QZDBError::NoError)
+        return error;
+    QZDBResult result(std::move(statement), builder.selectsWholeRows);
+    QZDBError error = result.fetchUntilEmpty();
     if (error == QZDBError::NoError) {
         if (changedRows)
             *changedRows = sqlite3_changes(handle);

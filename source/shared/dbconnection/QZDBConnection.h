@@ -109,6 +109,9 @@ private:
     void removeTrace();
     void profileStatement(sqlite3_stmt* statement, uint64_t nanoseconds);
     QZDBError runSetup(const std::string& text, bool reportErrors = true);
+    // query up to the bound statement, without the result.
+    QZDBError prepare(QZSQLQueryBuilder& builder, bool cache, pplx::cancellation_token token,
+                      std::shared_ptr<QZDBPreparedStatement>& statement);
     QZDBError mapPrepareError(int code, const std::string& text, bool reportErrors) const;
     QZDBError runIntegrityCheck();
 

@@ -1,6 +1,7 @@
 // QZDBConnection: the statement trace (events, per-text statistics, query plans) and the file-header trace.
 #include "QZDBConnection.h"
 
+#include "QZDBPreparedStatement.h"
 #include "QZInstrumentationSQL.h"
 #include "QZPlatformBase.h"
 #include "QZPreferences.h"
@@ -99,7 +100,11 @@ void QZDBConnection::profileStatement(sqlite3_stmt* statement, uint64_t nanoseco
     auto wholeMs = static_cast<long long>(ms);
     const char* sqlText = sqlite3_sql(statement);
     std::string_view sql = sqlText ? sqlText : "";
-    SQLPerformanceCounter::record(sql, ms);
+    if (QZDBPreparedStatement* running = QZDBPreparedStatement::running();
+        running && running->getStatement() == statement)
+        SQLPerformanceCounter::record(sql, ms, running->statisticsSlot());
+    else
+        SQLPerformanceCounter::record(sql, ms);
     QZSQLiteGlobalStartup::totalTime().addDirectTime(ms);
 
     if (QZInstrumentation::SQL::IsTraceEnabledExpandedStatement()) {

@@ -5,6 +5,12 @@
 #include "QZInstrumentationLog.h"
 #include "QZInstrumentationSQL.h"
 
+#include <utility>
+
+namespace {
+thread_local QZDBPreparedStatement* runningOnThread = nullptr;
+}
+
 QZDBPreparedStatement::QZDBPreparedStatement(sqlite3* db, sqlite3_stmt* statement, QZDBConnection* connection)
     : db(db), statement(statement), connection(connection) {}
 
@@ -33,7 +39,7 @@ void QZDBPreparedStatement::initializeColumns() {
     }
 }
 
-void QZDBPreparedStatement::setBindings(const std::vector<QZSQLVariant>& bindings) {
+void QZDBPreparedStatement::setBindings(const QZSQLQueryBuilder::Bindings& bindings) {
     using Kind = QZSQLVariant::Kind;
     for (size_t i = 0; i < bindings.size(); ++i) {
         const QZSQLVariant& value = bindings[i];
@@ -98,9 +104,23 @@ void QZDBPreparedStatement::addRef() {
     ++useCount;
 }
 
+int QZDBPreparedStatement::step() {
+    QZDBPreparedStatement* outer = std::exchange(runningOnThread, this);
+    int code = sqlite3_step(statement);
+    runningOnThread = outer;
+    return code;
+}
+
+QZDBPreparedStatement* QZDBPreparedStatement::running() {
+    return runningOnThread;
+}
+
 void QZDBPreparedStatement::release() {
     inUse = false;
+    // Resetting a statement that has not run to its end ends its profile.
+    QZDBPreparedStatement* outer = std::exchange(runningOnThread, this);
     int code = sqlite3_reset(statement);
+    runningOnThread = outer;
     if (code != SQLITE_OK && code != SQLITE_SCHEMA)
         QZInstrumentation::SQL::Error(QZDBConnection::getLastError(db), code, sqlite3_sql(statement), "release");
     code = sqlite3_clear_bindings(statement);

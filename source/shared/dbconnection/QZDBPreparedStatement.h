@@ -2,7 +2,8 @@
 // Shared by the connection's statement cache and the results made from it; finalised by the last holder.
 #pragma once
 
-#include "QZSQLVariant.h"
+#include "QZSQLQueryBuilder.h"
+#include "SQLPerformanceCounter.h"
 
 #include <sqlite3.h>
 
@@ -24,9 +25,11 @@ public:
     // column of the same name wins). Done once.
     void initializeColumns();
     // Binds value i to placeholder i+1 by its kind; SQLite copies texts and blobs.
-    void setBindings(const std::vector<QZSQLVariant>& bindings);
+    void setBindings(const QZSQLQueryBuilder::Bindings& bindings);
     // A result now reads the statement.
     void addRef();
+    // sqlite3_step, marking this statement as the calling thread's running one meanwhile.
+    int step();
     // The result is done: resets the statement and clears its bindings, reporting failures.
     void release();
 
@@ -37,6 +40,11 @@ public:
     sqlite3* getDb() const { return db; }
     sqlite3_stmt* getStatement() const { return statement; }
     QZDBConnection* getConnection() const { return connection; }
+    // The statement's entry in the per-text statistics.
+    SQLPerformanceCounter::Slot& statisticsSlot() { return statistics; }
+    // The statement whose step or reset runs on the calling thread (the statement trace reports from inside
+    // them), or null.
+    static QZDBPreparedStatement* running();
 
 private:
     int32_t columnCount = 0;
@@ -46,4 +54,5 @@ private:
     QZDBConnection* connection;
     bool inUse = false;
     int32_t useCount = 0;
+    SQLPerformanceCounter::Slot statistics;
 };

@@ -31,7 +31,7 @@ QZDBError QZDBResult::fetchNextRow() {
         atEnd = true;
         return QZDBError::FetchFailed;
     }
-    int code = sqlite3_step(stmt);
+    int code = statement->step();
     QZDBConnection* connection = statement->getConnection();
     if (connection)
         connection->traceFileHeader(code);

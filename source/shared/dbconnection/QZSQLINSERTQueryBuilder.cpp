@@ -5,22 +5,21 @@ QZSQLINSERTQueryBuilder::QZSQLINSERTQueryBuilder(const std::string& table, bool 
     : QZSQLQueryBuilder(doNotCache) {
     statement.reserve(table.size() + 96);
     statement.append(orReplace ? "INSERT OR REPLACE INTO " : "INSERT INTO ").append(table).append("(");
-    values.reserve(48);
 }
 
-void QZSQLINSERTQueryBuilder::addColumn(const std::string& column, const std::string& valueText) {
+void QZSQLINSERTQueryBuilder::addColumn(std::string_view column, std::string_view valueText) {
     if (!firstColumn) {
         statement += ",";
-        values += ",";
+        values.push_back(',');
     }
     firstColumn = false;
     statement += column;
-    values += valueText;
+    values.insert(values.end(), valueText.begin(), valueText.end());
 }
 
 std::string QZSQLINSERTQueryBuilder::buildQuery() {
     if (!statement.empty())
-        statement.append(values).append(")");
+        statement.append(") VALUES (").append(values.data(), values.size()).append(")");
     values.clear();
     return std::move(statement);
 }

@@ -3,16 +3,21 @@
 
 #include "QZSQLQueryBuilder.h"
 
+#include <boost/container/small_vector.hpp>
+
+#include <string_view>
+
 class QZSQLINSERTQueryBuilder : public QZSQLQueryBuilder {
 public:
     QZSQLINSERTQueryBuilder(const std::string& table, bool orReplace, bool doNotCache);
     // Adds a column and the text of its value (normally a placeholder from bind).
-    void addColumn(const std::string& column, const std::string& valueText);
+    void addColumn(std::string_view column, std::string_view valueText);
     // The statement; hands the text over, so a second call gives an empty text.
     std::string buildQuery() override;
 
 private:
     std::string statement;
-    std::string values = ") VALUES (";
+    // The value texts, held inside the builder while short.
+    boost::container::small_vector<char, 64> values;
     bool firstColumn = true;
 };

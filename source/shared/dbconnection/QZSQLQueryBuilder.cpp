@@ -15,9 +15,7 @@ int32_t maxDirectInListSizePreference() {
 } // namespace
 
 QZSQLQueryBuilder::QZSQLQueryBuilder(bool doNotCache)
-    : maxDirectInListSize(maxDirectInListSizePreference()), doNotCache(doNotCache) {
-    bindings.reserve(4);
-}
+    : maxDirectInListSize(maxDirectInListSizePreference()), doNotCache(doNotCache) {}
 
 std::string QZSQLQueryBuilder::bindVariant(QZSQLVariant value) {
     if (bindings.size() >= kMaxPlaceholders) {

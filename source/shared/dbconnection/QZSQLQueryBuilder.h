@@ -6,6 +6,7 @@
 #include "QZSQLCollectionTable.h"
 #include "QZSQLVariant.h"
 
+#include <boost/container/small_vector.hpp>
 #include <pplx/pplxtasks.h>
 
 #include <string>
@@ -13,6 +14,8 @@
 
 class QZSQLQueryBuilder {
 public:
+    // The bound values in placeholder order; the first few are held inside the builder.
+    using Bindings = boost::container::small_vector<QZSQLVariant, 4>;
     // The most placeholders of one statement (the connection raises the engine's limit to it).
     static constexpr size_t kMaxPlaceholders = 32767;
 
@@ -58,7 +61,7 @@ public:
 
     pplx::cancellation_token cancellationToken = pplx::cancellation_token::none();
     int32_t maxDirectInListSize;
-    std::vector<QZSQLVariant> bindings;
+    Bindings bindings;
     bool doNotCache;
     bool reportErrors = true;
     bool selectsWholeRows = false;

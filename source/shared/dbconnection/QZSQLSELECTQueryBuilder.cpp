@@ -19,7 +19,9 @@ QZSQLSELECTQueryBuilder::~QZSQLSELECTQueryBuilder() {
 void QZSQLSELECTQueryBuilder::resetColTable(const std::string& newColumns, const std::string& newTable) {
     columns = newColumns;
     table = newTable;
-    params.selectHead = "SELECT " + columns + " FROM " + table;
+    params.selectHead.clear();
+    params.selectHead.reserve(columns.size() + table.size() + 13);
+    params.selectHead.append("SELECT ").append(columns).append(" FROM ").append(table);
 }
 
 void QZSQLSELECTQueryBuilder::addSelectColumn(std::string column) {
@@ -41,15 +43,15 @@ void QZSQLSELECTQueryBuilder::addJoin(const std::string& text) {
 }
 
 void QZSQLSELECTQueryBuilder::addWhereAND(const std::string& text) {
-    params.whereAnd += (params.whereAnd.empty() ? "" : " AND ") + text;
+    params.whereAnd.append(params.whereAnd.empty() ? "" : " AND ").append(text);
 }
 
 void QZSQLSELECTQueryBuilder::addWhereOR(const std::string& text) {
-    params.whereAnd += (params.whereAnd.empty() ? "" : " OR ") + text;
+    params.whereAnd.append(params.whereAnd.empty() ? "" : " OR ").append(text);
 }
 
 void QZSQLSELECTQueryBuilder::addWhereORLast(const std::string& text) {
-    params.whereOrLast += (params.whereOrLast.empty() ? "" : " OR ") + text;
+    params.whereOrLast.append(params.whereOrLast.empty() ? "" : " OR ").append(text);
 }
 
 void QZSQLSELECTQueryBuilder::addGroupBy(const std::string& term) {

@@ -8,16 +8,16 @@ void QZSQLUPDATEQueryBuilder::addColumn(const std::string& column, const std::st
     if (!firstColumn)
         statement += ",";
     firstColumn = false;
-    statement += column + "=" + valueText;
+    statement.append(column).append("=").append(valueText);
 }
 
 void QZSQLUPDATEQueryBuilder::addWhereAND(const std::string& text) {
-    where += (where.empty() ? "" : " AND ") + text;
+    where.append(where.empty() ? "" : " AND ").append(text);
 }
 
 std::string QZSQLUPDATEQueryBuilder::buildQuery() {
     if (!statement.empty() && !where.empty())
-        statement += " WHERE " + where;
+        statement.append(" WHERE ").append(where);
     where.clear();
     return std::move(statement);
 }

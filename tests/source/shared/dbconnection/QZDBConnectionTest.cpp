@@ -7,6 +7,7 @@
 #include "QZPreferences.h"
 #include "QZSQLINSERTQueryBuilder.h"
 #include "QZSQLSELECTQueryBuilder.h"
+#include "SQLPerformanceCounter.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -124,6 +125,37 @@ TEST(QZDBConnectionTest, AStatementStillReadIsNotSteppedByASecondRun) {
     inner.reset();
     ASSERT_EQ(outer->fetchNextRow(), QZDBError::NoError);
     EXPECT_EQ(outer->fetchInt(0), 2);
+}
+
+TEST(QZDBConnectionTest, EveryRunIsCountedUnderItsText) {
+    QZTest::TestDatabase db;
+    ASSERT_EQ(db.run("CREATE TABLE counted(a)"), QZDBError::NoError);
+    auto count = [](const std::string& text) {
+        auto table = SQLPerformanceCounter::snapshot();
+        auto it = table.find(text);
+        return it == table.end() ? 0 : it->second.count;
+    };
+    const std::string insertText = "INSERT INTO counted(a) VALUES (?1)";
+    const std::string selectText = "SELECT a FROM counted";
+    int64_t insertsBefore = count(insertText);
+    int64_t selectsBefore = count(selectText);
+    for (int i = 0; i < 3; ++i) {
+        QZSQLINSERTQueryBuilder insert("counted", false, false);
+        insert.addColumn("a", insert.bind(i));
+        ASSERT_EQ(db.connection.nonQuery(insert, true), QZDBError::NoError);
+    }
+    // Results left before their end, one while another of the same text is open (its own statement).
+    std::shared_ptr<QZDBResult> outer;
+    QZSQLSELECTQueryBuilder first("a", "counted", false, false);
+    ASSERT_EQ(db.connection.queryRow(first, outer, true), QZDBError::NoError);
+    for (int i = 0; i < 2; ++i) {
+        QZSQLSELECTQueryBuilder select("a", "counted", false, false);
+        std::shared_ptr<QZDBResult> inner;
+        ASSERT_EQ(db.connection.queryRow(select, inner, true), QZDBError::NoError);
+    }
+    outer.reset();
+    EXPECT_EQ(count(insertText), insertsBefore + 3);
+    EXPECT_EQ(count(selectText), selectsBefore + 3);
 }
 
 TEST(QZDBConnectionTest, DoesColumnExistQuotesTheTableName) {

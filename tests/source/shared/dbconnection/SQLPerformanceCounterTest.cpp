@@ -26,6 +26,25 @@ TEST(SQLPerformanceCounterTest, CountsPerTextAndEmptiesPastTwoThousandTexts) {
     EXPECT_EQ(rolls, rollsBefore + 1);
 }
 
+TEST(SQLPerformanceCounterTest, ASlotFindsItsEntryAgainAfterTheTableWasEmptied) {
+    SQLPerformanceCounter::Slot slot;
+    SQLPerformanceCounter::record("SELECT slot", 5, slot);
+    SQLPerformanceCounter::record("SELECT slot", 7, slot);
+    EXPECT_EQ(SQLPerformanceCounter::snapshot().at("SELECT slot").totalMs, 12);
+
+    int64_t rollsBefore = 0;
+    SQLPerformanceCounter::snapshot(&rollsBefore);
+    for (int i = 0; SQLPerformanceCounter::snapshot().size() <= 2000; ++i)
+        SQLPerformanceCounter::record("filler " + std::to_string(i), 1);
+    SQLPerformanceCounter::record("SELECT slot", 3, slot);
+    int64_t rolls = 0;
+    auto table = SQLPerformanceCounter::snapshot(&rolls);
+    ASSERT_EQ(rolls, rollsBefore + 1);
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table.at("SELECT slot").count, 1);
+    EXPECT_EQ(table.at("SELECT slot").totalMs, 3);
+}
+
 TEST(QueryMetricsTest, RunningAverageMinimumAndMaximum) {
     QueryMetrics metrics{1, 20, 20, 20, "plan"};
     metrics.add(10);
