@@ -31,7 +31,8 @@ QZFSPath uniquePathViaNumericSuffix(const QZFSPath& path) {
     const QZFSPath parent = path.getParent();
     const std::string name = path.getName();
     for (unsigned n = 1; n < 100000; ++n) {
-        const std::string suffix = "-" + std::to_string(n);
+        std::string suffix = std::to_string(n);
+        suffix.insert(suffix.begin(), '-');
         std::string candidate = name;
         if (candidate.size() + suffix.size() > QZFolder::kMaxDirectoryNameBytes)
             candidate = QZFolder::directoryName(candidate.substr(0, QZFolder::kMaxDirectoryNameBytes - suffix.size()));
