@@ -1,9 +1,11 @@
-// QZCatalogSqlFunctions: registration of the keyword tokenizer and of the set-valued tables, one per collection type
-// that bindCollection takes.
+// QZCatalogSqlFunctions: registration of the keyword tokenizer, the catalog's SQL functions and the set-valued tables,
+// one per collection type that bindCollection takes.
 #include "QZCatalogSqlFunctions.h"
 
 #include "QZKeywordTokenizer.h"
 #include "QZSQLCollectionTable.h"
+#include "QZSQLFunctionRegistry.h"
+#include "QZSQLHashFunctions.h"
 #include "StdCollectionVirtualTableWrapper.h"
 
 namespace {
@@ -21,8 +23,10 @@ template <class... C> int registerTables(sqlite3* db) {
 
 int QZCatalogSqlFunctions::registerSqlFunctions(sqlite3* db) {
     sqlite3_keywordTokenizer_init(db);
-    return registerTables<std::set<unsigned char>, std::set<QZHash>, std::set<QZTRev>, std::set<QZDeviceId>,
-                          std::set<std::string>, std::set<unsigned int>, std::set<int>, vector_set<QZString>,
-                          vector_set<bool>, vector_set<double>, vector_set<unsigned int>, vector_set<QZHash>,
-                          vector_set<long long>, vector_set<QZDateTime>, vector_set<QZBlob>>(db);
+    int code = registerTables<std::set<unsigned char>, std::set<QZHash>, std::set<QZTRev>, std::set<QZDeviceId>,
+                              std::set<std::string>, std::set<unsigned int>, std::set<int>, vector_set<QZString>,
+                              vector_set<bool>, vector_set<double>, vector_set<unsigned int>, vector_set<QZHash>,
+                              vector_set<long long>, vector_set<QZDateTime>, vector_set<QZBlob>>(db);
+    QZSQLFunctionRegistry::registerFunctions(db, QZSQLHashFunctions::functions());
+    return code;
 }
