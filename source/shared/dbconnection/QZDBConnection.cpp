@@ -232,24 +232,27 @@ void QZDBConnection::notifyCorrupted() const {
     QZCatalogCorruptedNotice::notify(path, deviceType, name);
 }
 
-QZDBError QZDBConnection::mapPrepareError(int code, const std::string& text, bool reportErrors) const {
+QZDBError QZDBConnection::mapError(int code, const std::string& text, const ErrorPositions& positions,
+                                   bool reportOther) const {
     switch (code & 0xFF) {
+    case SQLITE_OK:
+        return QZDBError::NoError;
     case SQLITE_INTERRUPT:
         return QZDBError::QueryAborted;
     case SQLITE_IOERR:
-        QZInstrumentation::SQL::Error(getLastError(handle), code, text, "query - IO ERROR");
+        QZInstrumentation::SQL::Error(getLastError(handle), code, text, positions.ioError);
         return QZDBError::QueryAborted;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         notifyCorrupted();
-        QZInstrumentation::SQL::Error(getLastError(handle), code, text, "query - CORRUPT");
+        QZInstrumentation::SQL::Error(getLastError(handle), code, text, positions.corrupt);
         return QZDBError::DBCorrupt;
     case SQLITE_CONSTRAINT:
-        QZInstrumentation::SQL::Error(getLastError(handle), code, text, "query - CONSTRAINT");
+        QZInstrumentation::SQL::Error(getLastError(handle), code, text, positions.constraint);
         return QZDBError::ConstraintError;
     default:
-        if (reportErrors)
-            QZInstrumentation::SQL::Error(getLastError(handle), code, text, "query");
+        if (reportOther)
+            QZInstrumentation::SQL::Error(getLastError(handle), code, text, positions.other);
         return QZDBError::InvalidQuery;
     }
 }
@@ -282,7 +285,8 @@ QZDBError QZDBConnection::prepare(QZSQLQueryBuilder& builder, bool cache, pplx::
         traceFileHeader(code);
         if (code != SQLITE_OK) {
             sqlite3_finalize(prepared);
-            return mapPrepareError(code, text, builder.reportErrors);
+            return mapError(code, text, {"query - IO ERROR", "query - CORRUPT", "query - CONSTRAINT", "query"},
+                            builder.reportErrors);
         }
         statement = std::make_shared<QZDBPreparedStatement>(handle, prepared, this);
         if (useCache)
@@ -344,26 +348,10 @@ QZDBError QZDBConnection::runSeriesOfNonQueries(const std::string& sqlText, pplx
     traceFileHeader(code);
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     QZInstrumentation::SQL::NonQuery(elapsed.count(), sqlText, code);
-    switch (code & 0xFF) {
-    case SQLITE_OK:
-        return QZDBError::NoError;
-    case SQLITE_INTERRUPT:
-        return QZDBError::QueryAborted;
-    case SQLITE_IOERR:
-        QZInstrumentation::SQL::Error(getLastError(handle), code, sqlText, "runSeriesOfNonQueries - IO ERROR");
-        return QZDBError::QueryAborted;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        notifyCorrupted();
-        QZInstrumentation::SQL::Error(getLastError(handle), code, sqlText, "runSeriesOfNonQueries - CORRUPT");
-        return QZDBError::DBCorrupt;
-    case SQLITE_CONSTRAINT:
-        QZInstrumentation::SQL::Error(getLastError(handle), code, sqlText, "runSeriesOfNonQueries - CONSTRAINT ERROR");
-        return QZDBError::ConstraintError;
-    default:
-        QZInstrumentation::SQL::Error(getLastError(handle), code, sqlText, "seriesOfNonQueries");
-        return QZDBError::InvalidQuery;
-    }
+    return mapError(code, sqlText,
+                    {"runSeriesOfNonQueries - IO ERROR", "runSeriesOfNonQueries - CORRUPT",
+                     "runSeriesOfNonQueries - CONSTRAINT ERROR", "seriesOfNonQueries"},
+                    true);
 }
 
 std::string QZDBConnection::execSQL(const std::string& sqlText) {

@@ -112,7 +112,16 @@ private:
     // query up to the bound statement, without the result.
     QZDBError prepare(QZSQLQueryBuilder& builder, bool cache, pplx::cancellation_token token,
                       std::shared_ptr<QZDBPreparedStatement>& statement);
-    QZDBError mapPrepareError(int code, const std::string& text, bool reportErrors) const;
+    // The position texts an error of each kind is traced with.
+    struct ErrorPositions {
+        const char* ioError;
+        const char* corrupt;
+        const char* constraint;
+        const char* other;
+    };
+    // The QZDBError of SQLite result `code` for statement `text`, tracing IO, corruption and constraint errors, and
+    // other errors when `reportOther`; a corrupt database is also reported to the corruption notice.
+    QZDBError mapError(int code, const std::string& text, const ErrorPositions& positions, bool reportOther) const;
     QZDBError runIntegrityCheck();
 
     std::map<std::string, std::shared_ptr<QZDBPreparedStatement>> statementCache;
