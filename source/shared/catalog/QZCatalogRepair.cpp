@@ -45,6 +45,7 @@ struct RowToCreate {
 struct FoundRows {
     std::map<int, ResourceRow> byId;
     std::map<QZHash, ResourceRow> byHash;
+    std::set<QZHash> malformed; // rows whose extension data was reported
 };
 
 QZKindCode kindOf(const QZTRevKindAndVersion& kindAndVersion) {
@@ -90,8 +91,9 @@ QZDBError lookUpResourceRows(QZDBPooledConnection& connection, int id, const QZH
                                                         static_cast<int>(size));
         // Unreadable extension data is not carried over into a row this repair makes.
         if (!isWellFormedBJson(row.extensionData)) {
-            QZInstrumentation::Log::Error("Resource row with malformed extension data dropped. id:" +
-                                          std::to_string(row.id) + " hash:" + row.hash.toString(false));
+            if (found.malformed.insert(row.hash).second)
+                QZInstrumentation::Log::Error("Resource row with malformed extension data dropped. id:" +
+                                              std::to_string(row.id) + " hash:" + row.hash.toString(false));
             row.extensionData.clear();
         }
         found.byId[row.id] = row;

@@ -14,6 +14,8 @@
 
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -199,6 +201,19 @@ TEST_F(QZCatalogNeedsIdsTest, FilteredIdsAscendAndSeeTheOpenTransaction) {
     });
     EXPECT_EQ(std::vector<uint32_t>(large.begin(), large.end()), (std::vector<uint32_t>{ids[2], ids[3], pending}));
     ASSERT_EQ(scope.complete(), QZDBError::NoError);
+}
+
+TEST_F(QZCatalogNeedsIdsTest, ThreadsPresentingOneRecordGetOneIdAndOneRow) {
+    const QZNeeds a = needsOf({{6, 0x03}});
+    std::vector<uint32_t> ids(4, 0);
+    std::vector<std::thread> threads;
+    for (uint32_t& id : ids)
+        threads.emplace_back([&] { id = catalog->assignIdForNeeds(a).value_or(0); });
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_GT(ids[0], 0u);
+    EXPECT_EQ(ids, std::vector<uint32_t>(4, ids[0]));
+    EXPECT_EQ(rows(), std::to_string(ids[0]) + ":" + hexOf(a));
 }
 
 } // namespace

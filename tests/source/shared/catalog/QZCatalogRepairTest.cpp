@@ -140,11 +140,22 @@ TEST_F(QZCatalogRepairTest, TheResourceRowsAreMadeToAgreeWithTheTypedRow) {
             media(id, hash);
         for (const auto& row : c.resources)
             resource(row.id, row.hash, row.trevVer, row.extension);
+        QZTest::LogCapture capture;
         EXPECT_EQ(
             catalog->repairResourceAndTypedEntryMismatchByIdOrHash(2, c.id, c.hash.empty() ? QZHash() : hashOf(c.hash)),
             QZDBError::NoError)
             << c.name;
         EXPECT_EQ(resources(), c.expected) << c.name;
+        // Bytes that are no binary JSON are reported, not read.
+        const bool malformed = std::any_of(c.resources.begin(), c.resources.end(),
+                                           [](const Case::Row& row) { return row.extension == "x'95'"; });
+        std::vector<std::string> errors = capture.lines(TextLevel::Error);
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                [](const std::string& line) {
+                                    return line.find("malformed extension data") != std::string::npos;
+                                }),
+                  malformed ? 1 : 0)
+            << c.name;
     }
 }
 
