@@ -108,6 +108,127 @@ bool isRepairable(const QZPersistableObjectTypeEntry* type) {
            std::strcmp(type->tableName, "Resource") != 0;
 }
 
+// The (id, hash) rows of `table` whose id is one of the found rows' ids or `id`, or whose hash is one of their
+// hashes or `hash`.
+QZDBError findTypedRows(QZDBPooledConnection& connection, const char* table, int id, const QZHash& hash,
+                        const FoundRows& found, std::vector<std::pair<int, QZHash>>& typedRows) {
+    std::set<int> ids;
+    std::set<QZHash> hashes;
+    if (id != 0)
+        ids.insert(id);
+    if (!hash.empty())
+        hashes.insert(hash);
+    for (const auto& [rowId, row] : found.byId) {
+        ids.insert(rowId);
+        hashes.insert(row.hash);
+    }
+    QZSQLSELECTQueryBuilder select("Id, UniqueHash", table, false, false);
+    if (!ids.empty())
+        select.addWhereOR(select.bindCollection("Id", true, ids));
+    if (!hashes.empty())
+        select.addWhereOR(select.bindCollection("UniqueHash", true, hashes));
+    std::shared_ptr<QZDBResult> result;
+    QZDBError error = connection.query(select, result, true);
+    while (error == QZDBError::NoError && (error = result->fetchNextRow()) == QZDBError::NoError)
+        typedRows.emplace_back(result->fetchInt(0), result->fetchHash(1));
+    return error == QZDBError::NoMoreRows ? QZDBError::NoError : error;
+}
+
+// What a repair changes: Resource rows to delete by id (with their hash) and by hash, and rows to create.
+struct RepairPlan {
+    std::map<int, QZHash> deleteById;
+    std::set<QZHash> deleteByHash;
+    std::map<QZHash, RowToCreate> toCreate;
+
+    void condemn(const ResourceRow& row) {
+        deleteById[row.id] = row.hash;
+        deleteByHash.insert(row.hash);
+    }
+};
+
+// Matches each typed row with the Resource rows of its id and of its hash (looked up as well): a row that pairs
+// them with `kind` is right; any other is deleted and a row is created that keeps their kind-and-version and
+// extension data. Resource rows that no typed row matches are deleted.
+QZDBError planRepair(QZDBPooledConnection& connection, QZKindCode kind,
+                     const std::vector<std::pair<int, QZHash>>& typedRows, FoundRows& found, RepairPlan& plan) {
+    for (const auto& [typedId, typedHash] : typedRows) {
+        QZInstrumentation::Catalog::TypedRecordFound(typedId, typedHash);
+        if (QZDBError error = lookUpResourceRows(connection, typedId, typedHash, found); error != QZDBError::NoError)
+            return error;
+        RowToCreate keep{typedId, {}, {}};
+        bool rightById = false;
+        bool rightByHash = false;
+        if (auto it = found.byId.find(typedId); it != found.byId.end()) {
+            keep.kindAndVersion = it->second.kindAndVersion;
+            keep.extensionData = it->second.extensionData;
+            rightById = it->second.hash == typedHash && kindOf(it->second.kindAndVersion) == kind;
+            if (!rightById)
+                plan.condemn(it->second);
+            found.byId.erase(it);
+        }
+        if (auto it = found.byHash.find(typedHash); it != found.byHash.end()) {
+            if (keep.kindAndVersion.empty())
+                keep.kindAndVersion = it->second.kindAndVersion;
+            if (keep.extensionData.empty())
+                keep.extensionData = it->second.extensionData;
+            rightByHash = it->second.id == typedId && kindOf(it->second.kindAndVersion) == kind;
+            if (!rightByHash)
+                plan.condemn(it->second);
+            found.byHash.erase(it);
+        }
+        if (!(rightById && rightByHash))
+            plan.toCreate.try_emplace(typedHash, std::move(keep));
+    }
+    for (const auto& [rowId, row] : found.byId)
+        plan.deleteById[rowId] = row.hash;
+    for (const auto& [rowHash, row] : found.byHash)
+        plan.deleteByHash.insert(rowHash);
+    return QZDBError::NoError;
+}
+
+void markBucketDirty(const QZHash& hash) {
+    const uint16_t bucket = bucketOf(hash);
+    // integration: getTransactedMerkleTreeDirtyBits() marks `bucket` dirty in the open transaction.
+    QZInstrumentation::Merkle::MarkResourceBucketDirty(bucket);
+}
+
+// Runs the deletions (their results are not looked at), then the inserts; a failed insert ends with its error.
+QZDBError applyRepair(QZDBPooledConnection& connection, QZKindCode kind, QZDeviceId device, const RepairPlan& plan) {
+    for (const auto& [rowId, rowHash] : plan.deleteById) {
+        QZInstrumentation::Catalog::DeleteResourceRecordById(rowId);
+        QZSQLDELETEQueryBuilder remove("Resource", false);
+        remove.addWhereAND("Id = " + remove.bind(rowId));
+        connection.nonQuery(remove, true);
+        markBucketDirty(rowHash);
+    }
+    for (const QZHash& rowHash : plan.deleteByHash) {
+        QZInstrumentation::Catalog::DeleteResourceRecordByHash(rowHash);
+        QZSQLDELETEQueryBuilder remove("Resource", false);
+        remove.addWhereAND("UniqueHash = " + remove.bind(rowHash));
+        connection.nonQuery(remove, true);
+        markBucketDirty(rowHash);
+    }
+    for (const auto& [rowHash, row] : plan.toCreate) {
+        QZTRev stamp(rowHash, kind, device);
+        if (!row.kindAndVersion.empty()) {
+            stamp.setTRevKindAndVersion(row.kindAndVersion);
+            stamp.setKindCode(kind);
+        }
+        QZInstrumentation::Catalog::CreateResourceRecord(row.id, rowHash, stamp,
+                                                         static_cast<int>(row.extensionData.size()));
+        QZSQLINSERTQueryBuilder insert("Resource", false, false);
+        insert.addColumn("Id", insert.bind(row.id));
+        insert.addColumn("UniqueHash", insert.bind(rowHash));
+        insert.addColumn("TRevVer", insert.bind(stamp.getTRevKindAndVersion()));
+        if (!row.extensionData.empty())
+            insert.addColumn("ExtensionData", insert.bindVariant(QZSQLVariant::blob(QZBlob(row.extensionData))));
+        if (QZDBError error = connection.nonQuery(insert, true); error != QZDBError::NoError)
+            return error;
+        markBucketDirty(rowHash);
+    }
+    return QZDBError::NoError;
+}
+
 } // namespace
 
 QZDBError QZCatalog::repairResourceAndTypedEntryMismatchByIdOrHash(QZKindCode kind, int id, const QZHash& hash) {
@@ -129,118 +250,21 @@ QZDBError QZCatalog::repairResourceAndTypedEntryMismatchByIdOrHash(QZKindCode ki
         return connection.error();
     QZCatalogUpsertMutexLock lock(*this, QZ_SOURCE_LOCATION);
     try {
+        // Every early return leaves the scope incomplete: the transaction rolls back.
         QZDBTransactionScope scope(this, true);
         if (scope.getBeginError() != QZDBError::NoError)
             return scope.getBeginError();
-
         FoundRows found;
-        if (QZDBError error = lookUpResourceRows(*connection, id, hash, found); error != QZDBError::NoError)
-            return error;
-
-        std::set<int> ids;
-        std::set<QZHash> hashes;
-        if (id != 0)
-            ids.insert(id);
-        if (!hash.empty())
-            hashes.insert(hash);
-        for (const auto& [rowId, row] : found.byId) {
-            ids.insert(rowId);
-            hashes.insert(row.hash);
-        }
-        QZSQLSELECTQueryBuilder typed("Id, UniqueHash", type->tableName, false, false);
-        if (!ids.empty())
-            typed.addWhereOR(typed.bindCollection("Id", true, ids));
-        if (!hashes.empty())
-            typed.addWhereOR(typed.bindCollection("UniqueHash", true, hashes));
         std::vector<std::pair<int, QZHash>> typedRows;
-        std::shared_ptr<QZDBResult> result;
-        QZDBError error = connection->query(typed, result, true);
-        while (error == QZDBError::NoError && (error = result->fetchNextRow()) == QZDBError::NoError)
-            typedRows.emplace_back(result->fetchInt(0), result->fetchHash(1));
-        result.reset();
-        if (error != QZDBError::NoMoreRows)
-            return error;
-
-        std::map<int, QZHash> deleteById;
-        std::set<QZHash> deleteByHash;
-        std::map<QZHash, RowToCreate> toCreate;
-        auto condemn = [&](const ResourceRow& row) {
-            deleteById[row.id] = row.hash;
-            deleteByHash.insert(row.hash);
-        };
-        for (const auto& [typedId, typedHash] : typedRows) {
-            QZInstrumentation::Catalog::TypedRecordFound(typedId, typedHash);
-            if (QZDBError lookup = lookUpResourceRows(*connection, typedId, typedHash, found);
-                lookup != QZDBError::NoError)
-                return lookup;
-            RowToCreate keep{typedId, {}, {}};
-            bool rightById = false;
-            bool rightByHash = false;
-            if (auto it = found.byId.find(typedId); it != found.byId.end()) {
-                keep.kindAndVersion = it->second.kindAndVersion;
-                keep.extensionData = it->second.extensionData;
-                rightById = it->second.hash == typedHash && kindOf(it->second.kindAndVersion) == kind;
-                if (!rightById)
-                    condemn(it->second);
-                found.byId.erase(it);
-            }
-            if (auto it = found.byHash.find(typedHash); it != found.byHash.end()) {
-                if (keep.kindAndVersion.empty())
-                    keep.kindAndVersion = it->second.kindAndVersion;
-                if (keep.extensionData.empty())
-                    keep.extensionData = it->second.extensionData;
-                rightByHash = it->second.id == typedId && kindOf(it->second.kindAndVersion) == kind;
-                if (!rightByHash)
-                    condemn(it->second);
-                found.byHash.erase(it);
-            }
-            if (!(rightById && rightByHash))
-                toCreate.try_emplace(typedHash, std::move(keep));
-        }
-        // Resource rows of the record that no typed row matches.
-        for (const auto& [rowId, row] : found.byId)
-            deleteById[rowId] = row.hash;
-        for (const auto& [rowHash, row] : found.byHash)
-            deleteByHash.insert(rowHash);
-
-        auto markDirty = [](const QZHash& rowHash) {
-            const uint16_t bucket = bucketOf(rowHash);
-            // integration: getTransactedMerkleTreeDirtyBits() marks `bucket` dirty in the open transaction.
-            QZInstrumentation::Merkle::MarkResourceBucketDirty(bucket);
-        };
-        for (const auto& [rowId, rowHash] : deleteById) {
-            QZInstrumentation::Catalog::DeleteResourceRecordById(rowId);
-            QZSQLDELETEQueryBuilder remove("Resource", false);
-            remove.addWhereAND("Id = " + remove.bind(rowId));
-            connection->nonQuery(remove, true);
-            markDirty(rowHash);
-        }
-        for (const QZHash& rowHash : deleteByHash) {
-            QZInstrumentation::Catalog::DeleteResourceRecordByHash(rowHash);
-            QZSQLDELETEQueryBuilder remove("Resource", false);
-            remove.addWhereAND("UniqueHash = " + remove.bind(rowHash));
-            connection->nonQuery(remove, true);
-            markDirty(rowHash);
-        }
-        for (const auto& [rowHash, row] : toCreate) {
-            QZTRev stamp(rowHash, kind, getLocalDeviceId());
-            if (!row.kindAndVersion.empty()) {
-                stamp.setTRevKindAndVersion(row.kindAndVersion);
-                stamp.setKindCode(kind);
-            }
-            QZInstrumentation::Catalog::CreateResourceRecord(row.id, rowHash, stamp,
-                                                             static_cast<int>(row.extensionData.size()));
-            QZSQLINSERTQueryBuilder insert("Resource", false, false);
-            insert.addColumn("Id", insert.bind(row.id));
-            insert.addColumn("UniqueHash", insert.bind(rowHash));
-            insert.addColumn("TRevVer", insert.bind(stamp.getTRevKindAndVersion()));
-            if (!row.extensionData.empty())
-                insert.addColumn("ExtensionData", insert.bindVariant(QZSQLVariant::blob(QZBlob(row.extensionData))));
-            if (QZDBError inserted = connection->nonQuery(insert, true); inserted != QZDBError::NoError)
-                return inserted; // the scope rolls the whole repair back
-            markDirty(rowHash);
-        }
-        return scope.complete();
+        RepairPlan plan;
+        QZDBError error = lookUpResourceRows(*connection, id, hash, found);
+        if (error == QZDBError::NoError)
+            error = findTypedRows(*connection, type->tableName, id, hash, found, typedRows);
+        if (error == QZDBError::NoError)
+            error = planRepair(*connection, kind, typedRows, found, plan);
+        if (error == QZDBError::NoError)
+            error = applyRepair(*connection, kind, getLocalDeviceId(), plan);
+        return error == QZDBError::NoError ? scope.complete() : error;
     } catch (const QZDBTransactionError& error) {
         return error.error;
     }
