@@ -4,6 +4,7 @@
 #pragma once
 
 #include "InternedStringParam.h"
+#include "QZBJsonVectorBuffer.h"
 #include "QZCatalogGeneralSearcher.h"
 #include "QZDBError.h"
 #include "QZDBPooledConnection.h"
@@ -16,11 +17,16 @@
 #include "QZNeedsCalculatorType.h"
 #include "QZTRevKindAndVersion.h"
 #include "SourceLocation.h"
+#include "vector_set.h"
 
 #include <pplx/pplxtasks.h>
 #include <tl/expected.hpp>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -37,6 +43,7 @@ class QZNetworkNode;
 class QZString;
 class QZHashBucketDistribution;
 class QZMediaMLHelper;
+class QZNeedsIdCache;
 class QZPersistableObject;
 class QZResource;
 class QZSharedPreferences;
@@ -142,10 +149,12 @@ public:
     // Removes the helper's full-text rows.
     virtual QZDBError clearOCRKeywords(const QZMediaMLHelper* helper) = 0;
     virtual QZDBError clearImageTaggerKeywords(const QZMediaMLHelper* helper) = 0;
-    // The needs stored under `id`; empty for an unknown id.
-    virtual QZNeeds getNeedsForId(uint32_t id) = 0;
-    // The id of needs stored equal to `needs`; 0 when none is.
-    virtual uint32_t getIdForNeeds(const QZNeeds& needs) = 0;
+    // The needs stored under `id`; the empty record for 0. An id without a record gives the empty record, traces
+    // InvalidNeedsId and raises the needs-repair request (takeNeedsRepairRequest).
+    virtual QZNeeds getNeedsForId(uint32_t id);
+    // The id of needs stored equal to `needs` (the calling thread's open transaction included); 0 when none is,
+    // and for the empty record. Assigns nothing (assignIdForNeeds does).
+    virtual uint32_t getIdForNeeds(const QZNeeds& needs);
     // The id of `needs`, storing them under a new id when no equal needs are stored.
     virtual uint32_t storeNeeds(const QZNeeds& needs) = 0;
     // The path of the folder on this device; empty when the catalog does not hold it or it has no path here.
@@ -254,6 +263,39 @@ public:
         tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnectionOrEmpty();
         return connection ? connection->getCurrentTransaction() : nullptr;
     }
+
+    // ---- Needs identifiers and repair ----
+
+    // The id of the needs record whose key bytes (QZNeeds::serializeToBJson) `writer` holds, assigning the next free
+    // id when no record has these bytes; 0 for the empty record (no bytes). A new id's Needs row is written at the
+    // commit of the calling thread's open transaction, or, without one, at once in a transaction of its own under
+    // the upsert mutex. On failure (no connection, the row not written) the error, and no id is handed out.
+    tl::expected<uint32_t, QZDBError> getIdForNeeds(const QZBJsonRWBase<QZBJsonVectorBuffer<128>>& writer);
+    // The same for a needs record.
+    tl::expected<uint32_t, QZDBError> assignIdForNeeds(const QZNeeds& needs);
+    // The ids whose records `accept` takes, ascending; the records of the calling thread's open transaction count.
+    vector_set<uint32_t> getFilteredNeedsIds(const std::function<bool(const QZNeeds&, uint32_t)>& accept);
+    // Whether a needs id without a record was looked up since the last call; clears the request. The periodic tick
+    // repairs the needs caches when it was set.
+    bool takeNeedsRepairRequest() { return needsRepairRequested.exchange(false); }
+
+    // Makes the Resource table agree with the typed table of `kind` for one record, given by `id`, `hash` or both
+    // (0 and the empty hash: not given), in one transaction under the upsert mutex; the Merkle buckets it touches
+    // are marked dirty. NoError: repaired, or nothing to repair; UnknownError (1): not repairable (a kind kept only
+    // in the Resource table or without a table, or neither id nor hash); otherwise the pool's or a failed insert's
+    // error, with nothing changed.
+    QZDBError repairResourceAndTypedEntryMismatchByIdOrHash(QZKindCode kind, int id, const QZHash& hash);
+
+private:
+    tl::expected<uint32_t, QZDBError> getIdForNeedsInternal(const QZNeeds* needs, std::span<const uint8_t> bytes);
+    // Registers the commit participant that writes the Needs row of `id` with the open transaction.
+    void addNeedsToCatalog(std::span<const uint8_t> bytes, uint32_t id);
+    // The needs caches, made on first use.
+    QZNeedsIdCache& needsIdCache();
+
+    std::once_flag needsIdCacheMade;
+    std::shared_ptr<QZNeedsIdCache> needsIds;
+    std::atomic<bool> needsRepairRequested{false};
 
 private:
     QZMutexBase upsertMutex;

@@ -24,7 +24,8 @@ template <class... C> int registerTables(sqlite3* db) {
 int QZCatalogSqlFunctions::registerSqlFunctions(sqlite3* db) {
     sqlite3_keywordTokenizer_init(db);
     int code = registerTables<std::set<unsigned char>, std::set<QZHash>, std::set<QZTRev>, std::set<QZDeviceId>,
-                              std::set<std::string>, std::set<unsigned int>, std::set<int>, vector_set<QZString>,
+                              std::set<std::string>, std::set<unsigned int>, std::set<int>,
+                              vector_set<std::string>, vector_set<QZString>,
                               vector_set<bool>, vector_set<double>, vector_set<unsigned int>, vector_set<QZHash>,
                               vector_set<long long>, vector_set<QZDateTime>, vector_set<QZBlob>>(db);
     QZSQLFunctionRegistry::registerFunctions(db, QZSQLHashFunctions::functions());

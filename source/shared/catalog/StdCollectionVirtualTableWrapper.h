@@ -41,6 +41,7 @@ private:
         const C* collection = nullptr;
         typename C::const_iterator position{};
         bool singleRow = false;
+        sqlite3_int64 row = 0; // the position's ordinal, reported as the rowid
         std::string typeName;
     };
 
@@ -55,26 +56,37 @@ private:
         *out = &table->base;
         return SQLITE_OK;
     }
+    // A full scan costs 100 for 1000 rows; a value lookup (an equality on `value` next to the collection argument)
+    // costs 1 for one row. Only the first usable equality on each column is taken, and the value is taken only
+    // with a collection argument, so that the arguments are always numbered 1 and 2.
     static int BestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
         info->estimatedCost = 100.0;
         info->estimatedRows = 1000;
         info->idxNum = 0;
+        int collection = -1;
+        int value = -1;
         for (int i = 0; i < info->nConstraint; ++i) {
             const auto& constraint = info->aConstraint[i];
             if (!constraint.usable || constraint.op != SQLITE_INDEX_CONSTRAINT_EQ)
                 continue;
-            if (constraint.iColumn == 1) {
-                info->aConstraintUsage[i].argvIndex = 1;
-                info->aConstraintUsage[i].omit = 1;
-            } else if (constraint.iColumn == 0) {
-                info->aConstraintUsage[i].argvIndex = 2;
-                info->aConstraintUsage[i].omit = 1;
+            if (constraint.iColumn == 1 && collection < 0)
+                collection = i;
+            else if (constraint.iColumn == 0 && value < 0)
+                value = i;
+        }
+        if (collection >= 0) {
+            info->aConstraintUsage[collection].argvIndex = 1;
+            info->aConstraintUsage[collection].omit = 1;
+            if (value >= 0) {
+                info->aConstraintUsage[value].argvIndex = 2;
+                info->aConstraintUsage[value].omit = 1;
                 info->idxNum = 1;
                 info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
                 info->estimatedCost = 1.0;
                 info->estimatedRows = 1;
             }
         }
+        // Rows come in ascending order: an ORDER BY value ASC needs no sort step.
         if (info->nOrderBy == 1 && info->aOrderBy[0].iColumn == 0 && !info->aOrderBy[0].desc)
             info->orderByConsumed = 1;
         return SQLITE_OK;
@@ -98,6 +110,7 @@ private:
     static int Filter(sqlite3_vtab_cursor* base, int indexNumber, const char*, int argc, sqlite3_value** argv) {
         auto* cursor = reinterpret_cast<Cursor*>(base);
         cursor->singleRow = false;
+        cursor->row = 0;
         cursor->collection =
             argc >= 1 ? static_cast<const C*>(sqlite3_value_pointer(argv[0], cursor->typeName.c_str())) : nullptr;
         if (!cursor->collection)
@@ -119,6 +132,7 @@ private:
             cursor->position = cursor->collection->end();
         else
             ++cursor->position;
+        ++cursor->row;
         return SQLITE_OK;
     }
     static int Eof(sqlite3_vtab_cursor* base) {
@@ -132,8 +146,7 @@ private:
         return SQLITE_OK;
     }
     static int Rowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
-        auto* cursor = reinterpret_cast<Cursor*>(base);
-        *rowid = static_cast<sqlite3_int64>(std::distance(cursor->collection->begin(), cursor->position));
+        *rowid = reinterpret_cast<Cursor*>(base)->row;
         return SQLITE_OK;
     }
 };

@@ -25,6 +25,7 @@ QZ_SQL_COLLECTION_TABLE(std::set<QZDeviceId>, "StdSetQZDeviceIdTable");
 QZ_SQL_COLLECTION_TABLE(std::set<std::string>, "StdSetStringTable");
 QZ_SQL_COLLECTION_TABLE(std::set<unsigned int>, "StdSetUint32Table");
 QZ_SQL_COLLECTION_TABLE(std::set<int>, "StdSetInt32Table");
+QZ_SQL_COLLECTION_TABLE(vector_set<std::string>, "VectorSetStdStringTable");
 QZ_SQL_COLLECTION_TABLE(vector_set<QZString>, "VectorSetQZStringTable");
 QZ_SQL_COLLECTION_TABLE(vector_set<bool>, "VectorSetBoolTable");
 QZ_SQL_COLLECTION_TABLE(vector_set<double>, "VectorSetDoubleTable");

@@ -6,4 +6,6 @@
 enum class TransactionVariableType : int32_t {
     // Pending media-container recalculations.
     MediaContainerRecalculation = 1,
+    // The Needs row of a newly assigned needs id.
+    NeedsRow = 4,
 };
