@@ -53,8 +53,7 @@ tl::expected<QZDBPooledConnection, QZDBError> connectionOf(QZCatalog* catalog) {
 
 // Runs `builder` and hands each row to `row`; NoError when the rows ended normally, else the first error (of the
 // statement, a fetch or `row`).
-template <class Row>
-QZDBError forEachRow(QZDBPooledConnection& connection, QZSQLSELECTQueryBuilder& builder, Row row) {
+template <class Row> QZDBError forEachRow(QZDBPooledConnection& connection, QZSQLSELECTQueryBuilder& builder, Row row) {
     std::shared_ptr<QZDBResult> result;
     QZDBError error = connection.query(builder, result, true);
     if (error != QZDBError::NoError)
@@ -122,8 +121,8 @@ int traceId(uint32_t id) {
 QZTransactedCaches::QZTransactedCaches(QZTransactedCachesHost host) : host_(std::move(host)) {}
 
 std::vector<QZTransactedCacheBase*> QZTransactedCaches::allCaches() {
-    return {&devices_,    &deviceData_,     &folders_,  &folderDeviceLinks_, &folderTree_,
-            &scalars_,    &needsAndCounts_, &needsIds_, &needs_,             &sharingNeeds_};
+    return {&devices_,        &deviceData_, &folders_, &folderDeviceLinks_, &folderTree_, &scalars_,
+            &needsAndCounts_, &needsIds_,   &needs_,   &sharingNeeds_};
 }
 
 void QZTransactedCaches::init(const std::shared_ptr<QZCatalog>& catalog) {
@@ -160,9 +159,9 @@ QZDBError QZTransactedCaches::loadCache(QZCatalog* catalog) {
     QZ_CACHES_TRACK;
     QZ_CACHES_LOCK;
     QZDBError first = QZDBError::NoError;
-    for (QZDBError error : {loadDevicesCache(catalog), loadDeviceDataCache(catalog), loadFoldersCache(catalog),
-                            reloadScalarMediaCache(catalog), loadFDLCache(catalog), loadNeedsCache(catalog),
-                            loadPurgeableCache(catalog)})
+    for (QZDBError error :
+         {loadDevicesCache(catalog), loadDeviceDataCache(catalog), loadFoldersCache(catalog),
+          reloadScalarMediaCache(catalog), loadFDLCache(catalog), loadNeedsCache(catalog), loadPurgeableCache(catalog)})
         if (first == QZDBError::NoError)
             first = error;
     fireFolderInfoChanged();

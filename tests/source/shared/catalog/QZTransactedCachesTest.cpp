@@ -441,17 +441,32 @@ TEST_F(QZTransactedCachesTest, MediaChangesAdjustOrRecomputeFolderSummaries) {
     EXPECT_EQ(afterA.mediaCount, 2u);
     EXPECT_EQ(afterA.mediaCountExcludingRejected, 1u);
     EXPECT_EQ(afterA.startDate, date(5000));
+    QZMediaContainerInfo afterB = summary(b);
+    EXPECT_EQ(afterB.mediaCount, 2u);
+    EXPECT_EQ(afterB.mediaCountExcludingRejected, 2u);
+    EXPECT_EQ(afterB.startDate, date(1000));
+    EXPECT_EQ(afterB.endDate, date(4500));
 
     // Removing the rejected medium, which defines no edge of A, leaves the count excluding rejected.
     exec("DELETE FROM Media WHERE Id=5");
     write(mediaRecord(inner), mediaRecord(inner), false, true);
     EXPECT_EQ(summary(a).mediaCount, 1u);
     EXPECT_EQ(summary(a).mediaCountExcludingRejected, 1u);
-    QZMediaContainerInfo afterB = summary(b);
-    EXPECT_EQ(afterB.mediaCount, 2u);
-    EXPECT_EQ(afterB.mediaCountExcludingRejected, 2u);
-    EXPECT_EQ(afterB.startDate, date(1000));
-    EXPECT_EQ(afterB.endDate, date(4500));
+
+    // A rejected medium that moves and is un-rejected in one write leaves A's count excluding rejected alone and
+    // adds one to B's.
+    const MediaRow rejectedInA{6, a, -1, 6000, 7000};
+    writeMediaRow(rejectedInA);
+    write(mediaRecord(rejectedInA), nullptr, true);
+    MediaRow acceptedInB = rejectedInA;
+    acceptedInB.folder = b;
+    acceptedInB.stars = 4;
+    writeMediaRow(acceptedInB);
+    write(mediaRecord(acceptedInB), mediaRecord(rejectedInA), false);
+    EXPECT_EQ(summary(a).mediaCount, 1u);
+    EXPECT_EQ(summary(a).mediaCountExcludingRejected, 1u);
+    EXPECT_EQ(summary(b).mediaCount, 3u);
+    EXPECT_EQ(summary(b).mediaCountExcludingRejected, 3u);
 
     // A later end date widens the summary.
     MediaRow longer = inB;
@@ -463,9 +478,9 @@ TEST_F(QZTransactedCachesTest, MediaChangesAdjustOrRecomputeFolderSummaries) {
     // Deleting the medium that defines B's end recomputes B.
     exec("DELETE FROM Media WHERE Id=3");
     write(mediaRecord(longer), mediaRecord(longer), false, true);
-    EXPECT_EQ(summary(b).mediaCount, 1u);
-    EXPECT_EQ(summary(b).endDate, date(2000));
-    EXPECT_EQ(scalar(Scalar::MediaCount), 2u);
+    EXPECT_EQ(summary(b).mediaCount, 2u);
+    EXPECT_EQ(summary(b).endDate, date(7000));
+    EXPECT_EQ(scalar(Scalar::MediaCount), 3u);
     EXPECT_EQ(scope.complete(), QZDBError::NoError);
 }
 
@@ -572,8 +587,8 @@ TEST_F(QZTransactedCachesTest, PurgeableBytesStayWithinRange) {
     const Case cases[] = {
         {500, QZPurgeable(100), QZPurgeable(250), 650},
         {500, QZPurgeable(400), QZPurgeable(100), 200},
-        {100, QZPurgeable(500), QZPurgeable(), 0},  // more removed than counted: 0, not a wrap
-        {100, QZPurgeable(), QZPurgeable(0), 100},  // unknown and 0 are equal
+        {100, QZPurgeable(500), QZPurgeable(), 0},    // more removed than counted: 0, not a wrap
+        {100, QZPurgeable(), QZPurgeable(0), 100},    // unknown and 0 are equal
         {100, QZPurgeable(-50), QZPurgeable(0), 100}, // a negative count counts as 0
         {big, QZPurgeable(0), QZPurgeable(big), uint64_t(big) * 2},
     };
