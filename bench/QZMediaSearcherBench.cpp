@@ -93,7 +93,7 @@ struct Fixture {
         for (int id = 1; id <= kMedia; ++id) {
             const QZHash hash = QZHash::computedFrom("medium " + std::to_string(id));
             const QZHash folder = folderHash(static_cast<int>(random() % kFolders));
-            const int64_t date = kBase + static_cast<int64_t>(random() % (kSpanDays * kDay));
+            const int64_t date = kBase + static_cast<int64_t>(random() % kSpanDays) * kDay + random() % kDay;
             const std::string name = "img_" + std::to_string(id);
             sqlite3_bind_int(insert, 1, id);
             sqlite3_bind_blob(insert, 2, hash.data(), 20, SQLITE_TRANSIENT);

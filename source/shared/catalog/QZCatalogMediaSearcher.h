@@ -33,13 +33,20 @@ public:
         NeedsFilter needsFilter;
     };
 
-    // An SQL condition written by the program itself. It can only be made from a string literal, so text from a
-    // user, a script or a peer never becomes one; values go in bound: each "?" of the text takes the next value.
+    // An SQL condition written by the program itself. Its text must be known at compile time (a string literal),
+    // so text from a user, a script or a peer never becomes one; values go in bound: each "?" of the text takes
+    // the next value.
     class RawCondition {
     public:
-        template <size_t N>
-        RawCondition(const char (&sql)[N], std::vector<QZSQLVariant> values = {})
-            : sql_(sql, N - 1), values_(std::move(values)) {}
+        // Compile-time SQL text; anything else does not compile.
+        struct ProgramText {
+            template <size_t N> consteval ProgramText(const char (&sql)[N]) : text(sql), length(N - 1) {}
+            const char* text;
+            size_t length;
+        };
+
+        RawCondition(ProgramText sql, std::vector<QZSQLVariant> values = {})
+            : sql_(sql.text, sql.length), values_(std::move(values)) {}
         // The condition text with its values bound on `builder`. A text whose "?" count differs from the number
         // of values is a programming error: it asserts, and outside debug builds yields "1=0" (no rows).
         std::string bindTo(QZSQLQueryBuilder& builder) const;

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <type_traits>
 
 namespace {
 
@@ -580,6 +581,11 @@ TEST(QZCatalogMediaSearcher, CameraDatesFlagsAndOrderingGolden) {
          {}},
     });
 }
+
+// Runtime text (from a user, a script or a peer) cannot become a raw condition.
+static_assert(!std::is_constructible_v<Searcher::RawCondition, std::string>);
+static_assert(!std::is_constructible_v<Searcher::RawCondition, const char*>);
+static_assert(!std::is_convertible_v<std::string, Searcher::RawCondition>);
 
 TEST(QZCatalogMediaSearcher, ImportAndBaseConditionsFollowTheMediaOnes) {
     runCases({
