@@ -217,6 +217,7 @@ public:
     // (order key, ascending), in order.
     std::list<std::pair<int32_t, bool>> ordering;
     std::optional<bool> fsPathChanged;
+    // An index the query must use: an index name of the program's own, written into the SQL.
     std::optional<std::string> indexedBy;
 
 private:

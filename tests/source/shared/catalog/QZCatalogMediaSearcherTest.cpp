@@ -657,6 +657,13 @@ TEST(QZCatalogMediaSearcher, ContainerRestrictions) {
     EXPECT_EQ(built.sql, " WHERE OBJ.ContainingFolderHash IN (?1,?2)");
     EXPECT_EQ(built.values, (std::vector<std::string>{literal(0x11), literal(0x12)}));
     EXPECT_EQ(build(inner, &folders.catalog), built) << "a second build finds the expanded set and changes nothing";
+
+    // Parent links that form a cycle (peer data) are walked once.
+    const auto x = folders.add(0x30, hashOf(0x31));
+    folders.add(0x31, x->getUniqueHash());
+    Searcher cycle(QZ_SOURCE_LOCATION);
+    cycle.setRecursivelyUnder(x.get());
+    EXPECT_EQ(build(cycle, &folders.catalog).values, (std::vector<std::string>{literal(0x30), literal(0x31)}));
 }
 
 TEST(QZCatalogMediaSearcher, ClearResetsOnlyTheQuickFilters) {
