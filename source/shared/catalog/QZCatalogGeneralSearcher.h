@@ -1,16 +1,25 @@
-// QZCatalogGeneralSearcher<T>: a search of the catalog for every record of the kind T, with no condition beyond
-// the kind.
+// QZCatalogGeneralSearcher<T>: a searcher of every record of the kind T, with no condition beyond the base
+// searcher's filters.
 #pragma once
 
-#include "SourceLocation.h"
+#include "QZCatalogSearcher.h"
+#include "QZPersistableObjectTypes.h"
 
-template <typename T> class QZCatalogGeneralSearcher {
+class QZUser;
+
+// The kind-table entry of T: T::Type, or for kinds without a generated base the entry of their kind code.
+template <typename T> struct QZCatalogGeneralSearcherKind {
+    static const QZPersistableObjectTypeEntry* get() { return T::Type; }
+};
+template <> struct QZCatalogGeneralSearcherKind<QZUser> {
+    static const QZPersistableObjectTypeEntry* get() { return &PersistableObjectTypeArray[34]; }
+};
+
+template <typename T> class QZCatalogGeneralSearcher : public QZCatalogSearcher {
 public:
     // `location` is the caller that searches.
-    explicit QZCatalogGeneralSearcher(const SourceLocation& location) : location(location) {}
+    explicit QZCatalogGeneralSearcher(const SourceLocation& location)
+        : QZCatalogSearcher(QZCatalogGeneralSearcherKind<T>::get(), location) {}
 
-    const SourceLocation& getLocation() const { return location; }
-
-private:
-    SourceLocation location;
+    const QZPersistableObjectTypeEntry* getTypeBase() const override { return QZCatalogGeneralSearcherKind<T>::get(); }
 };

@@ -1,0 +1,38 @@
+// QZCatalogMediaContainerSearcher: the common part of the folder, album and event searchers: name filters, the
+// recursive-media and path-changed flags, and an embedded media searcher with the mode that says how its matches
+// restrict the containers (read by the subclasses).
+#pragma once
+
+#include "QZCatalogMediaSearcher.h"
+
+class QZCatalogMediaContainerSearcher : public QZCatalogImportableResourceSearcher {
+public:
+    // How the embedded media search restricts the containers.
+    enum MediaSearcherType : int32_t {
+        NoMediaSearch = 0,       // only the category container filter applies
+        ContainersOfMedia = 1,   // containers of the matching media
+        OrContainersOfMedia = 2, // as 1, as an alternative to the other conditions
+        DirectContainers = 3,    // containers that hold matching media directly
+    };
+
+    // `type` is the container kind; the embedded media searcher gets a location of its own.
+    QZCatalogMediaContainerSearcher(const QZPersistableObjectTypeEntry* type, SourceLocation where);
+
+    // Appends the name and flag conditions that are set, then the import-session and base conditions.
+    // nameContainsAny is OR-ed onto the conditions before it without parentheses: by SQL precedence the result
+    // reads "earlier conditions OR (name test AND every later condition)".
+    void buildQuery(QZSQLSELECTQueryBuilder& builder, QZCatalog* catalog) override;
+
+    QZHash parentHash;
+    std::string name;
+    std::string nameNoCase;
+    std::string nameContains;
+    std::string nameContainsAny;
+    MediaSearcherType mediaSearcherType = NoMediaSearch;
+    QZCatalogMediaSearcher mediaSearcher;
+    // Set: containers with (true) or without (false) media anywhere below them.
+    std::optional<bool> recursiveChildMedia;
+    std::optional<bool> fsPathChanged;
+    // (sort key, ascending) requests; the keys are defined per subclass.
+    std::vector<std::pair<int32_t, bool>> orderBy;
+};
