@@ -10,9 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
-#include <cstring>
-#include <set>
 #include <thread>
 
 namespace {
@@ -188,55 +185,28 @@ bool QZCatalog::MerkleTreeCalculator::recalculateTables(QZDBPooledConnection& co
 bool QZCatalog::MerkleTreeCalculator::recalculateResources(QZDBPooledConnection& connection,
                                                            const QZMerkleTreeDirtyBits& work, QZMerkleTree& tree,
                                                            const pplx::cancellation_token& token) {
-    if (token.is_canceled())
-        return false;
     const QZTwoLevelBuckets::DirtyBits& bits = work.getResourceBits();
-    if (bits.getBuckets().none())
-        return true;
-    // Every dirty bucket is recomputed: those the statement returns no row for lost their last resource.
-    std::bitset<QZTwoLevelBuckets::kBuckets> unanswered = bits.getBuckets();
-
-    QZSQLSELECTQueryBuilder builder("bucket(UniqueHash), merkle_from_trev2(UniqueHash, TRevVer) merkle", "Resource",
-                                    false, false);
-    std::set<int> listed; // bound to the statement: unchanged until the rows are read
-    if (unanswered.count() <= kMaxListedBuckets) {
-        for (uint32_t bucket = 0; bucket < QZTwoLevelBuckets::kBuckets; ++bucket)
-            if (unanswered.test(bucket))
-                listed.insert(static_cast<int>(bucket));
-        builder.addWhereAND(builder.bindCollection("bucket(UniqueHash)", true, listed));
-    } else {
-        builder.addWhereAND("bucket(UniqueHash) IS NOT NULL"); // rows whose hash has no bucket belong to none
-    }
-    builder.addGroupBy("bucket(UniqueHash)");
-    std::shared_ptr<QZDBResult> result;
-    if (connection.query(builder, result, true, token) != QZDBError::NoError)
-        return false;
-
     QZTwoLevelBuckets& buckets = tree.getResourceBuckets();
-    std::bitset<QZTwoLevelBuckets::kGroups> changedGroups(bits.getFirstLevel());
-    auto store = [&](uint32_t bucket, const QZHash& hash) {
-        if (std::memcmp(buckets.getBucketHash4096Ptr(bucket), hash.data(), QZHash::kSize) != 0)
-            changedGroups.set(bucket / QZTwoLevelBuckets::kBucketsPerGroup);
-        buckets.setBucketHash4096(bucket, hash);
-    };
-    QZDBError code;
-    while ((code = result->fetchNextRow()) == QZDBError::NoError) {
-        const int64_t bucket = result->fetchInt64(0);
-        if (bucket >= 0 && bucket < static_cast<int64_t>(QZTwoLevelBuckets::kBuckets)) {
-            store(static_cast<uint32_t>(bucket), result->fetchHash(1));
-            unanswered.reset(static_cast<size_t>(bucket));
-        }
+    // Every dirty bucket is read on its own, as one range of the unique-hash order: its rows reach the digest in
+    // that order, and a bucket without rows gets the empty hash.
+    for (uint32_t bucket = 0; bucket < QZTwoLevelBuckets::kBuckets; ++bucket) {
+        if (!bits.isBucketDirty(bucket))
+            continue;
         if (token.is_canceled())
             return false;
+        const QZHash first = QZHash::getRangeStartForBucket(static_cast<uint16_t>(bucket));
+        const QZHash last = QZHash::getRangeEndForBucket(static_cast<uint16_t>(bucket));
+        QZSQLSELECTQueryBuilder builder("merkle_from_trev2(UniqueHash, TRevVer) merkle", "Resource", false, false);
+        builder.addWhereAND("UniqueHash BETWEEN " + builder.bind(QZBlob(first.data(), QZHash::kSize)) + " AND " +
+                            builder.bind(QZBlob(last.data(), QZHash::kSize)));
+        builder.addWhereAND("length(UniqueHash) = 20"); // a hash of another length has no bucket
+        std::shared_ptr<QZDBResult> result;
+        if (connection.queryRow(builder, result, true, token) != QZDBError::NoError)
+            return false;
+        buckets.setBucketHash4096(bucket, result->fetchHash(0));
     }
-    if (code != QZDBError::NoMoreRows)
-        return false;
-    result.reset();
-    for (uint32_t bucket = 0; bucket < QZTwoLevelBuckets::kBuckets; ++bucket)
-        if (unanswered.test(bucket))
-            store(bucket, QZHash::emptyHash());
     for (uint32_t group = 0; group < QZTwoLevelBuckets::kGroups; ++group)
-        if (changedGroups.test(group))
+        if (bits.isGroupDirty(group))
             buckets.recalculateBucket16(group);
     return true;
 }

@@ -20,8 +20,6 @@ public:
     using Tree = std::shared_ptr<QZMerkleTree>;
     // Runs neither start within this time of the catalog's open.
     static constexpr std::chrono::milliseconds kQuietAfterOpen{3000};
-    // More than this many dirty resource buckets are read with one scan of the whole Resource table.
-    static constexpr size_t kMaxListedBuckets = 1023;
 
     explicit MerkleTreeCalculator(bool includeResources) : includeResources(includeResources) {}
     MerkleTreeCalculator(const MerkleTreeCalculator&) = delete;

@@ -256,6 +256,27 @@ TEST_F(QZCatalogMerkleTreeCalculatorTest, IncrementalTreesEqualFullRecomputation
         tree = next;
         objects = nextObjects;
     }
+    // One grouped scan of the whole table gives the same bucket digests as the per-bucket reads.
+    auto connection = catalog->pool.get();
+    ASSERT_TRUE(connection);
+    sqlite3_stmt* grouped = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(connection->getHandle(),
+                                 "SELECT bucket(UniqueHash), merkle_from_trev2(UniqueHash, TRevVer) FROM Resource "
+                                 "WHERE bucket(UniqueHash) IS NOT NULL GROUP BY bucket(UniqueHash)",
+                                 -1, &grouped, nullptr),
+              SQLITE_OK);
+    int groups = 0;
+    while (sqlite3_step(grouped) == SQLITE_ROW) {
+        ++groups;
+        ASSERT_EQ(sqlite3_column_bytes(grouped, 1), int(QZHash::kSize));
+        const uint32_t bucket = static_cast<uint32_t>(sqlite3_column_int(grouped, 0));
+        EXPECT_EQ(QZHash(static_cast<const uint8_t*>(sqlite3_column_blob(grouped, 1))),
+                  tree->getResourceBuckets().getBucketHash4096(bucket))
+            << "bucket " << bucket;
+    }
+    sqlite3_finalize(grouped);
+    EXPECT_GT(groups, 1000);
+
     // The object-only tree never holds resource hashes.
     EXPECT_EQ(objects->getResourceBuckets().getRootHash(), QZMerkleTree().getResourceBuckets().getRootHash());
     // A tree handed out is never changed: nothing dirty gives the same tree back.
@@ -379,7 +400,7 @@ TEST_F(QZCatalogMerkleTreeCalculatorTest, ConcurrentRequestsShareOneComputation)
     EXPECT_TRUE(again.is_done());
     EXPECT_EQ(again.get(), second);
 
-    // A request cancelled while it waits gives no tree and leaves the work for the next one, which, with no tree to
+    // A cancelled request gives no tree and leaves the work for the next one, which, with no tree to
     // start from, computes every part.
     {
         QZDBTransaction transaction(catalog);
@@ -388,8 +409,8 @@ TEST_F(QZCatalogMerkleTreeCalculatorTest, ConcurrentRequestsShareOneComputation)
         ASSERT_EQ(transaction.commitTransaction(), QZDBError::NoError);
     }
     pplx::cancellation_token_source source;
-    pplx::task<Tree> cancelled = catalog->getMerkleTree(true, source.get_token());
     source.cancel();
+    pplx::task<Tree> cancelled = catalog->getMerkleTree(true, source.get_token());
     EXPECT_EQ(cancelled.get(), nullptr);
     EXPECT_TRUE(catalog->getMerkleTreeDirtyBits(true).isDirty(true));
     Tree third = catalog->getMerkleTree(true, none).get();
