@@ -283,7 +283,7 @@ TEST_F(QZCatalogMerkleTreeCalculatorTest, IncrementalTreesEqualFullRecomputation
     EXPECT_EQ(full.recalculateMerkleTree(catalog.get(), tree, none), tree);
 }
 
-TEST_F(QZCatalogMerkleTreeCalculatorTest, EveryDirtyBucketIsRecomputedBeyondTheListLimit) {
+TEST_F(QZCatalogMerkleTreeCalculatorTest, EveryDirtyBucketIsRecomputedHoweverMany) {
     QZMerkleTreeDirtyBits bits;
     for (int bucket = 0; bucket < 4096; ++bucket)
         insertResource(bits, bucket);
