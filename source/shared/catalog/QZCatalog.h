@@ -12,6 +12,7 @@
 #include "QZDeviceId.h"
 #include "QZFSPath.h"
 #include "QZHash.h"
+#include "QZMerkleTreeDirtyBits.h"
 #include "QZMutexBase.h"
 #include "QZNeeds.h"
 #include "QZNeedsCalculatorType.h"
@@ -44,6 +45,7 @@ class QZString;
 class QZHashBucketDistribution;
 class QZMediaMLHelper;
 class QZNeedsIdCache;
+class QZMerkleTree;
 class QZPersistableObject;
 class QZResource;
 class QZSharedPreferences;
@@ -255,6 +257,21 @@ public:
         return false;
     }
 
+    // ---- Merkle tree ----
+    class MerkleTreeCalculator;
+    // The Merkle tree of the six small record tables or, with `includeResources`, of those and the resources, with
+    // what changed since the last one recomputed first. Null when cancelled or when it could not be computed.
+    pplx::task<std::shared_ptr<QZMerkleTree>> getMerkleTree(bool includeResources, pplx::cancellation_token token);
+    // A copy of the dirty bits of that tree's calculator.
+    QZMerkleTreeDirtyBits getMerkleTreeDirtyBits(bool includeResources);
+    // Replaces that calculator's dirty bits by `bits` and delivers `tree` (unless a computation is already waiting,
+    // which the request then joins); completes when delivered.
+    pplx::task<void> replaceMerkleTreeDebug(bool includeResources, std::shared_ptr<QZMerkleTree> tree,
+                                            QZMerkleTreeDirtyBits bits);
+    // The dirty bits of `transaction` (its variable "MTDirty"), all clear on first use: merged into both calculators
+    // when the transaction commits, dropped when it rolls back.
+    QZMerkleTreeDirtyBits& getTransactedMerkleTreeDirtyBits(QZDBTransaction& transaction);
+
     // The mutex every catalog write holds.
     QZMutexBase& getUpsertMutex() { return upsertMutex; }
     // The transaction open on the calling thread's connection of this catalog, or null (also when the thread
@@ -299,4 +316,9 @@ private:
 
 private:
     QZMutexBase upsertMutex;
+
+    // ---- Merkle tree ----
+    static std::shared_ptr<MerkleTreeCalculator> makeMerkleTreeCalculator(bool includeResources);
+    std::shared_ptr<MerkleTreeCalculator> objectMerkleTreeCalculator = makeMerkleTreeCalculator(false);
+    std::shared_ptr<MerkleTreeCalculator> fullMerkleTreeCalculator = makeMerkleTreeCalculator(true);
 };

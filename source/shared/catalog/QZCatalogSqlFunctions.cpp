@@ -6,6 +6,7 @@
 #include "QZSQLCollectionTable.h"
 #include "QZSQLFunctionRegistry.h"
 #include "QZSQLHashFunctions.h"
+#include "QZSQLRevisionFunctions.h"
 #include "StdCollectionVirtualTableWrapper.h"
 
 namespace {
@@ -29,5 +30,6 @@ int QZCatalogSqlFunctions::registerSqlFunctions(sqlite3* db) {
                               vector_set<bool>, vector_set<double>, vector_set<unsigned int>, vector_set<QZHash>,
                               vector_set<long long>, vector_set<QZDateTime>, vector_set<QZBlob>>(db);
     QZSQLFunctionRegistry::registerFunctions(db, QZSQLHashFunctions::functions());
+    QZSQLFunctionRegistry::registerFunctions(db, QZSQLRevisionFunctions::functions());
     return code;
 }
