@@ -335,7 +335,6 @@ private:
     QZDBError stampRevision(UpsertState& state);
     QZDBError upsertObjectLocked(UpsertState& state);
     void onUpsertTransactionComplete(TransactionCompletionStatus status);
-    void updateCachesAfterWrite(UpsertState& state);
     void appendUpserted(UpsertState& state, const std::shared_ptr<QZPersistableObject>& record);
     uint32_t takeNextResourceId(QZDBPooledConnection& connection);
 
@@ -351,7 +350,7 @@ private:
     std::map<const QZPersistableObjectTypeEntry*, std::bitset<128>> fieldFlags;
     std::map<const QZPersistableObjectTypeEntry*, std::vector<std::chrono::steady_clock::time_point>> fieldUpdateTimes;
     std::atomic<uint64_t> cacheCommits{0};
-    bool rollbackReported = false;
+    std::atomic<bool> rollbackReported{false};
 
     // ---- Record reads ----
 public:

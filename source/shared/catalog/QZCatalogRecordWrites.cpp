@@ -770,7 +770,11 @@ QZDBError QZCatalog::runUpsertHooksAndCaches(UpsertState& state) {
     }
     const std::bitset<128> saved = record.getModifiedFields();
     record.setModifiedFields({});
-    updateCachesAfterWrite(state);
+    // integration: SharedConfiguration (35) value into the configuration cache; Event ratings cleared (15);
+    // media refresh times of the bucket cache (2, 38); BucketDeviceLink (6) media count and bucket cache;
+    // ImportSession (23) of this device: last import time; a deleted stored SharedConfiguration leaves the cache
+    // integration: QZResourceSupercessionLinks (65) source and target into addSupercession; a deleted stored
+    // link's source leaves the supersession map
     if ((result = record.finalized(state.data, saved)) != QZDBError::NoError)
         return result;
 
@@ -781,21 +785,6 @@ QZDBError QZCatalog::runUpsertHooksAndCaches(UpsertState& state) {
     QZInstrumentation::Catalog::UpsertComplete(record.getUniqueHash());
     incrementUpsertCounter(&record, Counter::Completed);
     return state.complete();
-}
-
-// The in-memory state that follows a written record at once.
-void QZCatalog::updateCachesAfterWrite(UpsertState& state) {
-    std::lock_guard lock(recordStoreMutex);
-    const QZPersistableObjectTypeEntry* kind = state.object->getType();
-    // integration: SharedConfiguration (35) value into the configuration cache; Event ratings cleared (15);
-    // media refresh times of the bucket cache (2, 38); BucketDeviceLink (6) media count and bucket cache;
-    // ImportSession (23) of this device: last import time; a deleted stored SharedConfiguration leaves the cache
-    if (kind->kindCode == kSupercessionLinkKind) {
-        // integration: QZResourceSupercessionLinks source and target into addSupercession
-    }
-    if (state.resource && state.resource->isDeleted() && state.existing.exists &&
-        state.existing.kind->kindCode == kSupercessionLinkKind)
-        supercessions.erase(state.existing.revision.getHashId());
 }
 
 // ---- Object upsert ----
@@ -1033,8 +1022,8 @@ void QZCatalog::onUpsertTransactionComplete(TransactionCompletionStatus status) 
     incrementUpsertCounter(nullptr, Counter::TransactionNotCommitted);
     // integration: QZAppServiceCallbacks addServiceAlert on CommitFailed; ejectDevice for a transfer catalog
     QZInstrumentation::Catalog::UpsertResourceRollback(getInternedCatalogName());
-    if (!rollbackReported) {
-        rollbackReported = true;
+    // integration: stop here while the catalog's in-post-init mark is set
+    if (!rollbackReported.exchange(true)) {
         // integration: incrementCounter("A9") once in the catalog's life
     }
     // integration: log "CATALOG:Transaction rolled back"; postInit reloads the caches after CommitFailed and

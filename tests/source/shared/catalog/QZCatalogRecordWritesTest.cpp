@@ -131,6 +131,23 @@ TEST_F(QZCatalogRecordWritesTest, AChangedFieldUpdatesTheRowAndStealsOnceMore) {
     EXPECT_EQ(stored->getId(), record->getId());
 }
 
+TEST_F(QZCatalogRecordWritesTest, AnUpdateThatChangesNoRowInsertsTheKindRowAnew) {
+    auto record = session("Card");
+    ASSERT_EQ(upsert(*record), QZDBError::NoError);
+    auto connection = catalog->getDBConnection();
+    ASSERT_EQ(connection->runSeriesOfNonQueries("DELETE FROM ImportSession"), QZDBError::NoError);
+    record->setSource(QZString("Phone"));
+    ASSERT_EQ(upsert(*record), QZDBError::NoError);
+    EXPECT_EQ(kindRows("ImportSession", record->getUniqueHash()), 1);
+    EXPECT_EQ(counted(Counter::KindRowUpdated, QZImportSession::Type), 1u);
+    EXPECT_EQ(counted(Counter::KindRowInserted, QZImportSession::Type), 2u);
+    auto stored = std::dynamic_pointer_cast<QZImportSession>(
+        catalog->getResourceByHash(QZImportSession::Type, record->getUniqueHash()));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->getSource().serialize(SerializationFlags(8)), "Phone");
+    EXPECT_EQ(stored->getStartDateTime(), record->getStartDateTime());
+}
+
 TEST_F(QZCatalogRecordWritesTest, ReplicatedRevisionsAreAppliedByTheirOrder) {
     const QZHash hash = QZHash::computedFrom(std::string("session"));
     const QZTRev sent = QZTRev(hash, QZImportSession::Type->kindCode, QZDeviceId(9)).next(QZDeviceId(9), 23, 4);
