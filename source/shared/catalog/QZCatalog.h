@@ -17,11 +17,11 @@
 #include "QZMutexBase.h"
 #include "QZNeeds.h"
 #include "QZNeedsCalculatorType.h"
-#include "TransactionCompletionStatus.h"
 #include "QZTRev.h"
 #include "QZTRevKindAndVersion.h"
 #include "QZUpsertedResource.h"
 #include "SourceLocation.h"
+#include "TransactionCompletionStatus.h"
 #include "vector_map.h"
 #include "vector_set.h"
 
@@ -133,8 +133,7 @@ public:
     // Re-reads `resource` from its row, found by row id or, with `byHash`, by its unique hash.
     virtual QZDBError refreshResource(QZResource& resource, bool byHash);
     // The stored resource of `kind` with `hash`; empty when there is none.
-    virtual std::shared_ptr<QZResource> getResourceByHash(const QZPersistableObjectTypeEntry* kind,
-                                                          const QZHash& hash);
+    virtual std::shared_ptr<QZResource> getResourceByHash(const QZPersistableObjectTypeEntry* kind, const QZHash& hash);
     // The kind of the stored resource with `hash`; the generic resource kind when there is none.
     virtual const QZPersistableObjectTypeEntry* getResourceTypeByHashSlowly(const QZHash& hash);
     // Task options that run work on the catalog thread, without a cancellation token.
@@ -364,8 +363,7 @@ public:
     // The stored object of `kind` whose key is `id` (or the row id in the first four bytes of `hash`); empty
     // when none.
     std::shared_ptr<QZPersistableObject> getObjectByID(const QZPersistableObjectTypeEntry* kind, uint32_t id);
-    std::shared_ptr<QZPersistableObject> getObjectByHash(const QZPersistableObjectTypeEntry* kind,
-                                                         const QZHash& hash);
+    std::shared_ptr<QZPersistableObject> getObjectByHash(const QZPersistableObjectTypeEntry* kind, const QZHash& hash);
     // Runs SELECT * of `kind`'s table (Resource for kinds that live there) WHERE Id=`id` into `row`, standing on
     // the row; NoMoreRows when nothing matches.
     QZDBError getDBResultFromID(QZDBPooledConnection& connection, QZSQLSELECTQueryBuilder& builder,

@@ -77,9 +77,8 @@ const std::vector<FieldMapping>& QZCatalog::resolvedFieldList(const QZPersistabl
     std::vector<FieldMapping>& list = fieldListCache.try_emplace(key, mappings.begin(), mappings.end()).first->second;
     if (!list.empty() && list.front().getResultColumn() == -1) {
         for (FieldMapping& mapping : list)
-            mapping.setResultColumn((mapping.getFlags() & FieldNotStored)
-                                        ? -2
-                                        : row.getColumnId(mapping.getStorageColumnName()));
+            mapping.setResultColumn(
+                (mapping.getFlags() & FieldNotStored) ? -2 : row.getColumnId(mapping.getStorageColumnName()));
     }
     return list;
 }
@@ -113,8 +112,8 @@ QZDBError QZCatalog::populateObject(QZPersistableObject& object, QZDBResult& row
     return QZDBError::NoError;
 }
 
-std::shared_ptr<QZPersistableObject> QZCatalog::createObjectFromTypeAndPopulate(const QZPersistableObjectTypeEntry* kind,
-                                                                                QZDBResult& row) {
+std::shared_ptr<QZPersistableObject>
+QZCatalog::createObjectFromTypeAndPopulate(const QZPersistableObjectTypeEntry* kind, QZDBResult& row) {
     if (row.end())
         return nullptr;
     std::shared_ptr<QZPersistableObject> object = createObjectFromType(kind);
@@ -163,8 +162,7 @@ std::shared_ptr<QZResource> QZCatalog::getResourceByID(const QZPersistableObject
     return readResourceRow(kind, *row);
 }
 
-std::shared_ptr<QZResource> QZCatalog::getResourceByHash(const QZPersistableObjectTypeEntry* kind,
-                                                         const QZHash& hash) {
+std::shared_ptr<QZResource> QZCatalog::getResourceByHash(const QZPersistableObjectTypeEntry* kind, const QZHash& hash) {
     // integration: QZTransactedCaches folder cache answers the Folder kind (getResourceByHash<QZFolder>)
     tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnection();
     if (!connection || !kind)
@@ -222,8 +220,7 @@ std::shared_ptr<QZPersistableObject> QZCatalog::readObjectByKey(const std::share
     return object;
 }
 
-std::shared_ptr<QZPersistableObject> QZCatalog::getObjectByID(const QZPersistableObjectTypeEntry* kind,
-                                                              uint32_t id) {
+std::shared_ptr<QZPersistableObject> QZCatalog::getObjectByID(const QZPersistableObjectTypeEntry* kind, uint32_t id) {
     std::shared_ptr<QZPersistableObject> object = createObjectFromType(kind);
     if (!object)
         return nullptr;
@@ -337,6 +334,5 @@ vector_set<T> QZCatalog::searchResourcesVectorSet(QZSQLSELECTQueryBuilder& build
 }
 
 template vector_set<QZDateTime> QZCatalog::searchResourcesVectorSet<QZDateTime>(QZSQLSELECTQueryBuilder&,
-                                                                                const std::string&,
-                                                                                const std::string&,
+                                                                                const std::string&, const std::string&,
                                                                                 pplx::cancellation_token);

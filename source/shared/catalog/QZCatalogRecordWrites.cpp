@@ -337,10 +337,9 @@ QZDBError QZCatalog::upsertResource(const SourceLocation& location, QZResource* 
 
     const QZPersistableObjectTypeEntry* kind = resource->getType();
     if (QZInstrumentation::Catalog::IsTraceEnabledUpsertResource())
-        QZInstrumentation::Catalog::UpsertResourceBegin(getInternedCatalogName(), InternedStringParam(kind->className),
-                                                        replicated ? 1 : 0, resource->getUniqueHash(),
-                                                        static_cast<int>(resource->getId()), resource->toString(),
-                                                        location);
+        QZInstrumentation::Catalog::UpsertResourceBegin(
+            getInternedCatalogName(), InternedStringParam(kind->className), replicated ? 1 : 0,
+            resource->getUniqueHash(), static_cast<int>(resource->getId()), resource->toString(), location);
     QZInstrumentation::Catalog::UpsertResourceScope traceScope(QZInstrumentation_base::GetEtmThreadId());
     if (replicated)
         QZInstrumentation::Catalog::ReplicatedUpsert(resource->getMarshalTRev(), device);
@@ -684,18 +683,17 @@ QZDBError QZCatalog::stampRevision(UpsertState& state) {
         QZTRev base;
         const QZTRev& own = record.getMarshalTRev();
         if (state.existing.exists)
-            base = (own.empty() || own.quickRevisionCompare(state.existing.revision) <= 0) ? state.existing.revision
-                                                                                            : own;
+            base =
+                (own.empty() || own.quickRevisionCompare(state.existing.revision) <= 0) ? state.existing.revision : own;
         else
             base = QZTRev(record.getHashIdentifier(), kindCode, local);
         const uint32_t increment =
             state.resource ? (state.resource->isDeleted() ? 20 : state.resource->getStealIncrement(state.replicated))
                            : 1;
         state.newRevision = base.next(local, kindCode, increment);
-        QZInstrumentation::Catalog::StealResource(InternedStringParam(record.getType()->className),
-                                                  record.getHashIdentifier(), static_cast<int>(increment),
-                                                  InternedStringParam(StringParam(state.reason)), base,
-                                                  state.newRevision);
+        QZInstrumentation::Catalog::StealResource(
+            InternedStringParam(record.getType()->className), record.getHashIdentifier(), static_cast<int>(increment),
+            InternedStringParam(StringParam(state.reason)), base, state.newRevision);
         record.setMarshalTRev(state.newRevision);
         record.setStolenDuringUpsert(state.data, true);
         if (state.stolenOut)
@@ -717,8 +715,7 @@ void QZCatalog::appendUpserted(UpsertState& state, const std::shared_ptr<QZPersi
     upserted.replicated = state.replicated;
     upserted.isNew = state.isNew;
     upserted.modifiedFields = state.object->getModifiedFields();
-    upserted.deletedExisting =
-        state.existing.exists && state.resource && state.resource->isDeleted();
+    upserted.deletedExisting = state.existing.exists && state.resource && state.resource->isDeleted();
     upserted.flag = state.resource ? state.flag : false;
     {
         std::lock_guard lock(recordStoreMutex);
@@ -906,7 +903,7 @@ QZDBError QZCatalog::upsertObjectLocked(UpsertState& state) {
             base = QZTRev(object.getHashIdentifier(), kindCode, local);
         else
             base = object.getMarshalTRev().quickRevisionCompare(state.existing.revision) > 0 ? object.getMarshalTRev()
-                                                                                              : state.existing.revision;
+                                                                                             : state.existing.revision;
         state.newRevision = base.next(local, kindCode, 1);
         object.setMarshalTRev(state.newRevision);
         object.setStolenDuringUpsert(state.data, true);

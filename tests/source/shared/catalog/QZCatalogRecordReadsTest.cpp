@@ -245,7 +245,8 @@ TEST_F(QZCatalogRecordReadsTest, ColumnPositionsAreResolvedOncePerKindAndChosenC
     std::shared_ptr<QZDBResult> row;
     ASSERT_EQ(connection->queryRow(whole, row, false), QZDBError::NoError);
     for (const FieldMapping& mapping : catalog->getFieldListForObject(session, row.get()))
-        EXPECT_EQ(mapping.getResultColumn(), row->getColumnId(mapping.getSqlColumnName())) << mapping.getSqlColumnName();
+        EXPECT_EQ(mapping.getResultColumn(), row->getColumnId(mapping.getSqlColumnName()))
+            << mapping.getSqlColumnName();
 
     QZSQLSELECTQueryBuilder chosen("Source, UniqueHash", "ImportSession", false, false);
     ASSERT_EQ(connection->queryRow(chosen, row, false), QZDBError::NoError);

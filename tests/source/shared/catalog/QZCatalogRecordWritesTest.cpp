@@ -48,12 +48,13 @@ protected:
     std::optional<QZTRev> storedRevision(const QZHash& hash) {
         auto connection = catalog->getDBConnection();
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(connection->getHandle(), "SELECT TRevVer FROM Resource WHERE UniqueHash = ?", -1,
-                           &statement, nullptr);
+        sqlite3_prepare_v2(connection->getHandle(), "SELECT TRevVer FROM Resource WHERE UniqueHash = ?", -1, &statement,
+                           nullptr);
         sqlite3_bind_blob(statement, 1, hash.data(), int(QZHash::kSize), SQLITE_TRANSIENT);
         std::optional<QZTRev> revision;
         if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_bytes(statement, 0) == 13)
-            revision = QZTRev(hash, QZTRevKindAndVersion(static_cast<const uint8_t*>(sqlite3_column_blob(statement, 0))));
+            revision =
+                QZTRev(hash, QZTRevKindAndVersion(static_cast<const uint8_t*>(sqlite3_column_blob(statement, 0))));
         sqlite3_finalize(statement);
         return revision;
     }
@@ -180,7 +181,8 @@ TEST_F(QZCatalogRecordWritesTest, ReplicatedRevisionsAreAppliedByTheirOrder) {
         auto record = replicatedSession(hash, c.revision, c.source);
         ASSERT_EQ(upsert(*record, true), QZDBError::NoError) << c.name;
         EXPECT_EQ(counted(c.counted, QZImportSession::Type), before + 1) << c.name;
-        auto stored = std::dynamic_pointer_cast<QZImportSession>(catalog->getResourceByHash(QZImportSession::Type, hash));
+        auto stored =
+            std::dynamic_pointer_cast<QZImportSession>(catalog->getResourceByHash(QZImportSession::Type, hash));
         ASSERT_TRUE(stored) << c.name;
         EXPECT_EQ(stored->getSource().serialize(SerializationFlags(8)), c.storedSource) << c.name;
     }
