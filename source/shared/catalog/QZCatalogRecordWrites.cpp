@@ -518,7 +518,9 @@ QZDBError QZCatalog::writeResourceRows(UpsertState& state) {
     QZDBError result = QZDBError::NoError;
     const bool replacesLive = record.isDeleted() && state.existing.exists && !isTombstone(state.existing.kind);
 
-    if (replacesLive) {
+    // Only a tombstone that is written clears what refers to the stored record: one that is dropped (an older
+    // revision from another device) leaves the live record and its references as they are.
+    if (replacesLive && state.write) {
         if ((result = fetchExistingTyped(record, state.existing)) != QZDBError::NoError)
             return result;
         if (state.existing.object) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -199,6 +200,9 @@ TEST_F(QZCatalogRecordWritesTest, ATombstoneReplacesTheKindRowAndKeepsTheResourc
     ASSERT_EQ(QZResource::deleteResource(QZ_SOURCE_LOCATION, catalog.get(), record->getId(), hash, false,
                                          QZFSPath("/p/card")),
               QZDBError::NoError);
+    EXPECT_EQ(
+        std::count(catalog->calls.begin(), catalog->calls.end(), "beginDelete " + std::to_string(record->getId())), 2)
+        << "the tombstone write and the deletion processing of the stored record";
     EXPECT_EQ(kindRows("ImportSession", hash), 0);
     ASSERT_TRUE(storedRevision(hash));
     EXPECT_EQ(storedRevision(hash)->getKindCode(), QZDeletedResource::Type->kindCode);
@@ -232,6 +236,9 @@ TEST_F(QZCatalogRecordWritesTest, AnOlderReplicatedTombstoneIsNotWritten) {
     ASSERT_EQ(upsert(*tombstone, true), QZDBError::NoError);
     EXPECT_EQ(kindRows("ImportSession", hash), 1);
     EXPECT_EQ(storedRevision(hash)->getKindCode(), QZImportSession::Type->kindCode);
+    EXPECT_EQ(
+        std::count(catalog->calls.begin(), catalog->calls.end(), "beginDelete " + std::to_string(record->getId())), 0)
+        << "the live record is not deletion-processed for a tombstone that is not written";
 }
 
 TEST_F(QZCatalogRecordWritesTest, SupersessionChainsEndAtTheLastRecordOrAtTheFirstRepeat) {

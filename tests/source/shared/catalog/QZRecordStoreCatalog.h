@@ -26,7 +26,11 @@ public:
                            QZDeviceId device, bool flag) override {
         return QZCatalog::upsertObject(location, object, replicated, device, flag);
     }
-    void beginDelete(uint32_t id) override { QZCatalog::beginDelete(id); }
+    // Records "beginDelete <id>" in `calls` too.
+    void beginDelete(uint32_t id) override {
+        calls.push_back("beginDelete " + std::to_string(id));
+        QZCatalog::beginDelete(id);
+    }
     void endDelete(uint32_t id) override { QZCatalog::endDelete(id); }
     QZDBError refreshResource(QZResource& resource, bool byHash) override {
         return QZCatalog::refreshResource(resource, byHash);
