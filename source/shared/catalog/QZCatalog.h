@@ -398,6 +398,16 @@ public:
     vector_set<T> searchResourcesVectorSet(QZSQLSELECTQueryBuilder& builder, const std::string& idColumn,
                                            const std::string& orderBy, pplx::cancellation_token token);
 
+    // Runners of a search of every record of kind T (QZMedia, QZFolder, QZFolderDeviceLink, QZImportSession):
+    // every record as R, in row order, stopping between rows once `token` is cancelled; the number of records
+    // (COUNT(DISTINCT `countColumn`) when it is given; 0 on an error, which is logged); whether there is any.
+    template <class T, class R = T>
+    std::vector<std::shared_ptr<R>> searchResourcesPopulateAll(const QZCatalogGeneralSearcher<T>& searcher,
+                                                               pplx::cancellation_token token);
+    template <class T>
+    unsigned searchResourcesCountOnly(const QZCatalogGeneralSearcher<T>& searcher, const std::string& countColumn);
+    template <class T> bool searchResourcesHasAny(const QZCatalogGeneralSearcher<T>& searcher);
+
 private:
     // The condition that selects the record's own row: "UniqueHash=" its hash for resources, its key column for
     // other objects; the values are bound to `builder`.

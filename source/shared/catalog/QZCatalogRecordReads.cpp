@@ -6,6 +6,9 @@
 #include "QZCatalogRecordKinds.h"
 #include "QZDBResult.h"
 #include "QZFolder.h"
+#include "QZFolderDeviceLink.h"
+#include "QZImportSession.h"
+#include "QZInstrumentationLog.h"
 #include "QZMedia.h"
 #include "QZNetworkNode.h"
 #include "QZPersistableObjectTypes.h"
@@ -14,9 +17,9 @@
 
 #include <algorithm>
 
-// Searcher runners (searchSingleResource, searchResourcesPopulateAll, searchResourcesTuple,
-// searchResourcesCountOnly, searchResourcesHasAny, optimizeIndexes) need the full searcher base:
-// integration: QZCatalogSearcher::getTypeName/buildQuery/getIndexCreationStatements run through these reads
+// Searcher runners over the full searcher base (searchSingleResource, searchResourcesPopulateAll,
+// searchResourcesTuple, searchResourcesCountOnly, searchResourcesHasAny, optimizeIndexes):
+// integration: QZCatalogSearcher::getTypeName/buildQuery/getIndexCreationStatements, last query, index task
 
 namespace {
 
@@ -336,3 +339,59 @@ vector_set<T> QZCatalog::searchResourcesVectorSet(QZSQLSELECTQueryBuilder& build
 template vector_set<QZDateTime> QZCatalog::searchResourcesVectorSet<QZDateTime>(QZSQLSELECTQueryBuilder&,
                                                                                 const std::string&, const std::string&,
                                                                                 pplx::cancellation_token);
+
+// ---- Searches of every record of a kind ----
+
+template <class T, class R>
+std::vector<std::shared_ptr<R>> QZCatalog::searchResourcesPopulateAll(const QZCatalogGeneralSearcher<T>&,
+                                                                      pplx::cancellation_token token) {
+    std::vector<std::shared_ptr<R>> records;
+    tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnection();
+    if (!connection || token.is_canceled())
+        return records;
+    QZSQLSELECTQueryBuilder builder("OBJ.*", tableOf(T::Type) + " AS OBJ", false, false);
+    std::shared_ptr<QZDBResult> result;
+    if (connection->query(builder, result, true, token) != QZDBError::NoError)
+        return records;
+    while (!token.is_canceled() && result->fetchNextRow() == QZDBError::NoError)
+        if (std::shared_ptr<R> record = createResourceAndPopulate<R>(*result))
+            records.push_back(std::move(record));
+    return records;
+}
+
+template <class T>
+unsigned QZCatalog::searchResourcesCountOnly(const QZCatalogGeneralSearcher<T>&, const std::string& countColumn) {
+    tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnection();
+    if (!connection)
+        return 0;
+    QZSQLSELECTQueryBuilder builder("OBJ.Id AS Id", tableOf(T::Type) + " AS OBJ", false, false);
+    builder.setCountOnly(true, countColumn);
+    std::shared_ptr<QZDBResult> row;
+    if (connection->queryRow(builder, row, true) != QZDBError::NoError) {
+        QZInstrumentation::Log::Error("Query failed " + builder.getDebugQuery());
+        return 0;
+    }
+    return row->fetchUInt(0);
+}
+
+template <class T> bool QZCatalog::searchResourcesHasAny(const QZCatalogGeneralSearcher<T>&) {
+    tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnection();
+    if (!connection)
+        return false;
+    QZSQLSELECTQueryBuilder builder("1", tableOf(T::Type) + " AS OBJ", false, false);
+    builder.setRowLimit(1);
+    builder.clearOrdering();
+    std::shared_ptr<QZDBResult> row;
+    return connection->queryRow(builder, row, true) == QZDBError::NoError;
+}
+
+#define QZ_GENERAL_SEARCH_RUNNERS(T)                                                                                   \
+    template std::vector<std::shared_ptr<T>> QZCatalog::searchResourcesPopulateAll<T, T>(                              \
+        const QZCatalogGeneralSearcher<T>&, pplx::cancellation_token);                                                 \
+    template unsigned QZCatalog::searchResourcesCountOnly<T>(const QZCatalogGeneralSearcher<T>&, const std::string&);  \
+    template bool QZCatalog::searchResourcesHasAny<T>(const QZCatalogGeneralSearcher<T>&);
+QZ_GENERAL_SEARCH_RUNNERS(QZMedia)
+QZ_GENERAL_SEARCH_RUNNERS(QZFolder)
+QZ_GENERAL_SEARCH_RUNNERS(QZFolderDeviceLink)
+QZ_GENERAL_SEARCH_RUNNERS(QZImportSession)
+#undef QZ_GENERAL_SEARCH_RUNNERS

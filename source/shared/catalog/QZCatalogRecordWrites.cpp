@@ -15,6 +15,7 @@
 #include "QZHashBucketDistribution.h"
 #include "QZInstrumentationApp.h"
 #include "QZInstrumentationCatalog.h"
+#include "QZInstrumentationLog.h"
 #include "QZInstrumentationMerkle.h"
 #include "QZNetworkNode.h"
 #include "QZPersistableObjectTypes.h"
@@ -1025,8 +1026,8 @@ void QZCatalog::onUpsertTransactionComplete(TransactionCompletionStatus status) 
     if (!rollbackReported.exchange(true)) {
         // integration: incrementCounter("A9") once in the catalog's life
     }
-    // integration: log "CATALOG:Transaction rolled back"; postInit reloads the caches after CommitFailed and
-    // RolledBack (not RolledBackNoReload)
+    QZInstrumentation::Log::Error("CATALOG:Transaction rolled back");
+    // integration: postInit reloads the caches after CommitFailed and RolledBack (not RolledBackNoReload)
 }
 
 void QZCatalog::commitCacheOnTransactionComplete(const std::shared_ptr<QZDBTransaction>& transaction) {

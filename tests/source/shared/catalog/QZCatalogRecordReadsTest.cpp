@@ -260,6 +260,31 @@ TEST_F(QZCatalogRecordReadsTest, ColumnPositionsAreResolvedOncePerKindAndChosenC
         EXPECT_EQ(mapping.getResultColumn(), -1) << "without a row every field is read by name";
 }
 
+TEST_F(QZCatalogRecordReadsTest, SearchesOfEveryRecordOfAKind) {
+    const QZCatalogGeneralSearcher<QZImportSession> searcher(QZ_SOURCE_LOCATION);
+    EXPECT_FALSE(catalog->searchResourcesHasAny(searcher));
+    EXPECT_EQ(catalog->searchResourcesCountOnly(searcher, ""), 0u);
+    for (const char* source : {"one", "two", "two"}) {
+        QZImportSession session(catalog.get());
+        session.setSource(QZString(source));
+        ASSERT_EQ(session.persistToDB(QZ_SOURCE_LOCATION, false, nullptr, false, QZDeviceId::Empty, false),
+                  QZDBError::NoError);
+    }
+    EXPECT_TRUE(catalog->searchResourcesHasAny(searcher));
+    EXPECT_EQ(catalog->searchResourcesCountOnly(searcher, ""), 3u);
+    EXPECT_EQ(catalog->searchResourcesCountOnly(searcher, "Id"), 3u);
+    EXPECT_EQ(catalog->searchResourcesCountOnly(searcher, "NoSuchColumn"), 0u) << "a failed query counts nothing";
+    std::vector<std::shared_ptr<QZImportSession>> all =
+        catalog->searchResourcesPopulateAll(searcher, pplx::cancellation_token::none());
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->getSource().serialize(SerializationFlags(8)), "one");
+    EXPECT_NE(all[0]->getId(), 0u);
+    pplx::cancellation_token_source cancelled;
+    cancelled.cancel();
+    EXPECT_TRUE(catalog->searchResourcesPopulateAll(searcher, cancelled.get_token()).empty());
+    EXPECT_FALSE(catalog->searchResourcesHasAny(QZCatalogGeneralSearcher<QZMedia>(QZ_SOURCE_LOCATION)));
+}
+
 TEST_F(QZCatalogRecordReadsTest, ValueSetsAreSortedAndHoldEachValueOnce) {
     run("CREATE TABLE Dates (Value int);"
         "INSERT INTO Dates VALUES (30), (10), (20), (10), (30), (NULL);");
