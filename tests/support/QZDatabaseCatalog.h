@@ -2,6 +2,7 @@
 // folder, so that threads hold real connections and transactions.
 #pragma once
 
+#include "QZCatalogSqlFunctions.h"
 #include "QZDBConnectionPool.h"
 #include "QZFakeCatalog.h"
 #include "QZTestSupport.h"
@@ -10,10 +11,13 @@ namespace QZTest {
 
 class DatabaseCatalog : public FakeCatalog {
 public:
-    DatabaseCatalog() {
+    // With `catalogFunctions`, every connection carries the catalog's SQL functions, as the schema needs.
+    explicit DatabaseCatalog(bool catalogFunctions = false) {
         QZDBConnectionPoolInitParams params;
         params.path = QZFSPath(dir.path() + "/catalog.db");
         params.name = "Test";
+        if (catalogFunctions)
+            params.onConnectionCreated = [](sqlite3* db) { QZCatalogSqlFunctions::registerSqlFunctions(db); };
         pool.initialize(params);
     }
     tl::expected<QZDBPooledConnection, QZDBError> getDBConnection() override { return pool.get(); }

@@ -21,9 +21,14 @@
 #include <cstdint>
 #include <string>
 
+class QZCatalog;
+class QZDBResult;
 class QZPersistableObject;
 class QZResource;
 class QZResourceReferenceBase;
+class QZSQLINSERTQueryBuilder;
+class QZSQLUPDATEQueryBuilder;
+class QZSQLVariant;
 
 // The writer records serialise into, also the member type of embedded binary JSON fields.
 using QZRecordBJsonWriter = QZBJsonRWBase<QZBJsonVectorBuffer<128>>;
@@ -213,7 +218,27 @@ public:
     // Sets the hash of a reference field (marking it modified when it changes); nothing for other types.
     void putHashIntoField(QZResource& resource, const QZHash& hash) const;
 
+    // SQL forms (FieldMappingSQL.cpp). The column that stores the field: the column name, followed by "Hash" for
+    // a reference.
+    std::string getStorageColumnName() const;
+    // Adds the field's column and its bound value in SQL form to an INSERT; nothing for a field without a column
+    // (flag 4). Paths are stored as `catalog` encodes them.
+    void populateSQLInsert(QZSQLINSERTQueryBuilder& builder, const QZPersistableObject& record,
+                           QZCatalog* catalog) const;
+    // The same for an UPDATE, only when the record's modified bit of the field is set; nothing for flags 4 and 8.
+    void populateSQLUpdate(QZSQLUPDATEQueryBuilder& builder, const QZPersistableObject& record,
+                           QZCatalog* catalog) const;
+    // Reads the field from the current row by its storage column name, or from the column at the result column
+    // position; nothing for flag 4, and the field keeps its value when the row has no such column.
+    void putResultIntoField(QZPersistableObject& record, QZDBResult& row, QZCatalog* catalog) const;
+    void putResultIntoFieldFromColumnId(QZPersistableObject& record, QZDBResult& row, QZCatalog* catalog) const;
+    // The position of the field's column in rows of its kind: -1 unresolved, -2 read by name only.
+    void setResultColumn(int32_t column) { resultColumn_ = column; }
+
 private:
+    QZSQLVariant sqlValue(const QZPersistableObject& record, QZCatalog* catalog) const;
+    void putColumnIntoField(QZPersistableObject& record, QZDBResult& row, int column, QZCatalog* catalog) const;
+
     FieldMapping(int32_t index, const char* column, uint16_t sid, FieldValueType type, uint32_t flags)
         : sid_(sid), fieldIndex_(index), sqlColumnName_(column), flags_(flags), placeholder_(false), valueType_(type) {}
 

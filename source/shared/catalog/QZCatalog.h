@@ -3,9 +3,11 @@
 // of a commit, and the record store that records write themselves to, delete and supersede through.
 #pragma once
 
+#include "FieldMapping.h"
 #include "InternedStringParam.h"
 #include "QZBJsonVectorBuffer.h"
 #include "QZCatalogGeneralSearcher.h"
+#include "QZCatalogUpsertCounters.h"
 #include "QZDBError.h"
 #include "QZDBPooledConnection.h"
 #include "QZDeleteUrlAction.h"
@@ -13,11 +15,16 @@
 #include "QZFSPath.h"
 #include "QZHash.h"
 #include "QZMerkleTreeDirtyBits.h"
+#include "QZHashAndKind.h"
 #include "QZMutexBase.h"
 #include "QZNeeds.h"
 #include "QZNeedsCalculatorType.h"
+#include "QZTRev.h"
 #include "QZTRevKindAndVersion.h"
+#include "QZUpsertedResource.h"
 #include "SourceLocation.h"
+#include "TransactionCompletionStatus.h"
+#include "vector_map.h"
 #include "vector_set.h"
 
 #include <pplx/pplxtasks.h>
@@ -28,6 +35,12 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <bitset>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -35,6 +48,7 @@
 
 class QZCatalogEventSupporter_Availability;
 class QZCatalogServer;
+class QZDBResult;
 class QZDBTransaction;
 class QZDateTime;
 class QZFSPath;
@@ -49,6 +63,8 @@ class QZMerkleTree;
 class QZPersistableObject;
 class QZResource;
 class QZSharedPreferences;
+class QZSQLQueryBuilder;
+class QZSQLSELECTQueryBuilder;
 class QZUser;
 struct QZCatalogInitParams;
 struct QZPersistableObjectTypeEntry;
@@ -106,10 +122,10 @@ public:
     // Writes a resource in one transaction, running its hooks; sets `*stolenOut` (when given) when the record got a
     // new revision of this device. Returns the first nonzero error of the write or of a hook.
     virtual QZDBError upsertResource(const SourceLocation& location, QZResource* resource, bool replicated,
-                                     bool* stolenOut, bool deferNeeds, QZDeviceId device, bool flag) = 0;
+                                     bool* stolenOut, bool deferNeeds, QZDeviceId device, bool flag);
     // Writes a record that is not a resource, calling its onUpsert first.
     virtual QZDBError upsertObject(const SourceLocation& location, QZPersistableObject* object, bool replicated,
-                                   QZDeviceId device, bool flag) = 0;
+                                   QZDeviceId device, bool flag);
     // Takes and releases the catalog's recursive upsert mutex (getUpsertMutex); `location` names the holder.
     virtual void lockUpsertMutex(const SourceLocation& location) {
         static_cast<void>(location);
@@ -117,18 +133,17 @@ public:
     }
     virtual void unlockUpsertMutex() { upsertMutex.unlock(); }
     // Count the deletions in progress of the record with row id `id`.
-    virtual void beginDelete(uint32_t id) = 0;
-    virtual void endDelete(uint32_t id) = 0;
+    virtual void beginDelete(uint32_t id);
+    virtual void endDelete(uint32_t id);
     // A new, unsaved link of kind `kind` from `source` to `target`; empty when either hash is empty.
     virtual std::shared_ptr<QZResource> createLink(QZKindCode kind, const QZResource& source,
                                                    const QZResource& target) = 0;
     // Re-reads `resource` from its row, found by row id or, with `byHash`, by its unique hash.
-    virtual QZDBError refreshResource(QZResource& resource, bool byHash) = 0;
+    virtual QZDBError refreshResource(QZResource& resource, bool byHash);
     // The stored resource of `kind` with `hash`; empty when there is none.
-    virtual std::shared_ptr<QZResource> getResourceByHash(const QZPersistableObjectTypeEntry* kind,
-                                                          const QZHash& hash) = 0;
+    virtual std::shared_ptr<QZResource> getResourceByHash(const QZPersistableObjectTypeEntry* kind, const QZHash& hash);
     // The kind of the stored resource with `hash`; the generic resource kind when there is none.
-    virtual const QZPersistableObjectTypeEntry* getResourceTypeByHashSlowly(const QZHash& hash) = 0;
+    virtual const QZPersistableObjectTypeEntry* getResourceTypeByHashSlowly(const QZHash& hash);
     // Task options that run work on the catalog thread, without a cancellation token.
     virtual pplx::task_options getUITaskContext(const SourceLocation& location) = 0;
     // Queues catalog event `eventId` to fire when the current transaction completes.
@@ -321,4 +336,149 @@ private:
     static std::shared_ptr<MerkleTreeCalculator> makeMerkleTreeCalculator(bool includeResources);
     std::shared_ptr<MerkleTreeCalculator> objectMerkleTreeCalculator = makeMerkleTreeCalculator(false);
     std::shared_ptr<MerkleTreeCalculator> fullMerkleTreeCalculator = makeMerkleTreeCalculator(true);
+    // ---- Record writes ----
+public:
+    // The stored counterpart of a record being written, each half fetched at most once per write.
+    struct QZExistingObject {
+        std::shared_ptr<QZPersistableObject> object;
+        std::shared_ptr<QZResource> asResource;
+        bool untypedDone = false;
+        bool typedDone = false;
+        bool castDone = false;
+        QZDBError result = QZDBError::NoError;
+        uint32_t id = 0;
+        const QZPersistableObjectTypeEntry* kind = nullptr;
+        QZTRev revision;
+        bool exists = false;
+
+        // The stored object as a resource, computed once after the typed fetch; null when there is none or it is
+        // no resource.
+        QZResource* getTypedAsResource();
+    };
+
+    // Counts one event of `type` for the object's kind (the resource kind when `object` is null) and in the
+    // catalog-wide counts; types from 12 on are ignored.
+    void incrementUpsertCounter(const QZPersistableObject* object, QZCatalogUpsertCounterType type);
+    // The counts of `kind`, or the catalog-wide counts when `kind` is null.
+    QZCatalogUpsertCounters getUpsertCounters(const QZPersistableObjectTypeEntry* kind);
+    // The record that finally stands for `start` through the supersession map and, when given, the supersession
+    // `link` (source, target) not yet in the map. `cycleDetected` (when given) tells whether the walk returned to
+    // a hash already visited; the walk then ends there.
+    QZHashAndKind getSupercededHash(const QZHashAndKind& start, bool* cycleDetected,
+                                    const std::pair<QZHashAndKind, QZHashAndKind>* link);
+    // Records that `source` is superseded by `target`; an existing entry for `source` stays.
+    void addSupercession(const QZHashAndKind& source, const QZHashAndKind& target);
+    // Points the replicated reference fields of `resource` at the records that supersede their targets; true
+    // when a field changed.
+    bool updateResourceForSupercession(QZResource& resource);
+    // Fetch the stored row of `object` (untyped: the Resource row only; typed: the whole stored record) into
+    // `existing` once; the no-row result is success with nothing found. Other errors are returned and counted.
+    QZDBError fetchExistingUntyped(QZPersistableObject& object, QZExistingObject& existing);
+    QZDBError fetchExistingTyped(QZPersistableObject& object, QZExistingObject& existing);
+    // Registers the commit-time cache work of the current transaction, once per transaction.
+    void commitCacheOnTransactionComplete(const std::shared_ptr<QZDBTransaction>& transaction);
+    void updateCachesOnUpsertTransactionComplete(const std::shared_ptr<QZDBTransaction>& transaction);
+    // The commit-time update of the per-kind field flags and update times, the account and this device's node.
+    void updateResourceCache(const std::vector<QZUpsertedResource>& list);
+    // The number of transaction commits that committed the caches.
+    uint64_t getCacheCommitCount() const { return cacheCommits.load(); }
+    // The last row id handed out; the next inserted resource gets this plus one. When it was never set, the
+    // first insertion sets it to the largest stored Id plus one.
+    void setNextResourceId(uint32_t id);
+    // Whether a deletion of row `id` is in progress (between beginDelete and endDelete).
+    bool isDeleteInProgress(uint32_t id);
+
+private:
+    struct UpsertState;
+    QZDBError upsertResourceLocked(UpsertState& state);
+    QZDBError writeResourceRows(UpsertState& state);
+    QZDBError runUpsertHooksAndCaches(UpsertState& state);
+    QZDBError stampRevision(UpsertState& state);
+    QZDBError upsertObjectLocked(UpsertState& state);
+    void onUpsertTransactionComplete(TransactionCompletionStatus status);
+    void appendUpserted(UpsertState& state, const std::shared_ptr<QZPersistableObject>& record);
+    uint32_t takeNextResourceId(QZDBPooledConnection& connection);
+
+    // Guards the counters, the supersession map, the row ids, the deletions in progress and the field times.
+    std::recursive_mutex recordStoreMutex;
+    std::map<const QZPersistableObjectTypeEntry*, QZCatalogUpsertCounters> upsertCounters;
+    QZCatalogUpsertCounters catalogUpsertCounters;
+    std::map<QZHash, QZHashAndKind> supercessions;
+    std::optional<uint32_t> nextResourceId;
+    std::map<uint32_t, uint32_t> deletesInProgress;
+    uint32_t outstandingUpsertCallbacks = 0;
+    std::vector<QZUpsertedResource> upsertedResources;
+    std::map<const QZPersistableObjectTypeEntry*, std::bitset<128>> fieldFlags;
+    std::map<const QZPersistableObjectTypeEntry*, std::vector<std::chrono::steady_clock::time_point>> fieldUpdateTimes;
+    std::atomic<uint64_t> cacheCommits{0};
+    std::atomic<bool> rollbackReported{false};
+
+    // ---- Record reads ----
+public:
+    // The stored resource of `kind` with row id `id`: a kind sharing its table becomes the row's KindCode kind.
+    // Empty when there is no such row, on a database error or when the kind makes no resource.
+    std::shared_ptr<QZResource> getResourceByID(const QZPersistableObjectTypeEntry* kind, uint32_t id);
+    // The stored resource of class T (QZMedia) with row id `id`; empty when none.
+    template <class T> std::shared_ptr<T> getResourceByID(uint32_t id);
+    // The stored resource of class T (QZMedia, QZFolder, const QZFolder) with `hash`; empty when none.
+    template <class T> std::shared_ptr<T> getResourceByHash(const QZHash& hash);
+    // The stored object of `kind` whose key is `id` (or the row id in the first four bytes of `hash`); empty
+    // when none.
+    std::shared_ptr<QZPersistableObject> getObjectByID(const QZPersistableObjectTypeEntry* kind, uint32_t id);
+    std::shared_ptr<QZPersistableObject> getObjectByHash(const QZPersistableObjectTypeEntry* kind, const QZHash& hash);
+    // Runs SELECT * of `kind`'s table (Resource for kinds that live there) WHERE Id=`id` into `row`, standing on
+    // the row; NoMoreRows when nothing matches.
+    QZDBError getDBResultFromID(QZDBPooledConnection& connection, QZSQLSELECTQueryBuilder& builder,
+                                const QZPersistableObjectTypeEntry* kind, uint32_t id,
+                                std::shared_ptr<QZDBResult>& row);
+    // A new empty object of `kind` bound to this catalog; empty for an abstract kind.
+    std::shared_ptr<QZPersistableObject> createObjectFromType(const QZPersistableObjectTypeEntry* kind);
+    // The same, populated from the row; empty past the row's end.
+    std::shared_ptr<QZPersistableObject> createObjectFromTypeAndPopulate(const QZPersistableObjectTypeEntry* kind,
+                                                                         QZDBResult& row);
+    // A new T bound to this catalog, populated from the row; empty when that fails.
+    template <class T> std::shared_ptr<T> createResourceAndPopulate(QZDBResult& row) {
+        auto resource = std::make_shared<T>(this);
+        return populateObject(*resource, row) == QZDBError::NoError ? resource : nullptr;
+    }
+    // Fills the object's fields from the row (by column position for rows of whole kind rows, else by name);
+    // an object that is not a resource also takes its revision from the TRev column. NoError.
+    QZDBError populateObject(QZPersistableObject& object, QZDBResult& row);
+    // The object's field mappings with the positions of their columns in rows like `row` (resolved once per
+    // kind); with no row, or a row of chosen columns, positions stay unresolved. Empty without a connection.
+    std::vector<FieldMapping> getFieldListForObject(const QZPersistableObject& object, QZDBResult* row);
+    // The stored revision of `resource` (found by its row id); empty when there is none.
+    QZTRev getTRevForResource(const QZResource& resource);
+    // When a kind, or one field of it, was last written (committed); the clock's zero for a kind never written,
+    // now for a kind or field beyond the recorded ones.
+    std::chrono::steady_clock::time_point getLastUpdateTimeForTable(const QZPersistableObjectTypeEntry* kind);
+    std::chrono::steady_clock::time_point getLastUpdateTimeForField(const QZPersistableObjectTypeEntry* kind,
+                                                                    int32_t fieldIndex);
+    // The distinct values of column 0 of the caller's finished query, in ascending order (by `orderBy` in SQL
+    // when given). `idColumn` is not used. A cancelled token stops between rows; the rows read so far are kept.
+    template <class T>
+    vector_set<T> searchResourcesVectorSet(QZSQLSELECTQueryBuilder& builder, const std::string& idColumn,
+                                           const std::string& orderBy, pplx::cancellation_token token);
+
+    // Runners of a search of every record of kind T (QZMedia, QZFolder, QZFolderDeviceLink, QZImportSession):
+    // every record as R, in row order, stopping between rows once `token` is cancelled; the number of records
+    // (COUNT(DISTINCT `countColumn`) when it is given; 0 on an error, which is logged); whether there is any.
+    template <class T, class R = T>
+    std::vector<std::shared_ptr<R>> searchResourcesPopulateAll(const QZCatalogGeneralSearcher<T>& searcher,
+                                                               pplx::cancellation_token token);
+    template <class T>
+    unsigned searchResourcesCountOnly(const QZCatalogGeneralSearcher<T>& searcher, const std::string& countColumn);
+    template <class T> bool searchResourcesHasAny(const QZCatalogGeneralSearcher<T>& searcher);
+
+private:
+    // The condition that selects the record's own row: "UniqueHash=" its hash for resources, its key column for
+    // other objects; the values are bound to `builder`.
+    static std::string identityCondition(QZSQLQueryBuilder& builder, const QZPersistableObject& object);
+    const std::vector<FieldMapping>& resolvedFieldList(const QZPersistableObject& object, QZDBResult& row);
+    std::shared_ptr<QZResource> readResourceRow(const QZPersistableObjectTypeEntry* kind, QZDBResult& row);
+    std::shared_ptr<QZPersistableObject> readObjectByKey(const std::shared_ptr<QZPersistableObject>& object);
+
+    // The resolved field lists, by kind (all link kinds under the Link kind).
+    std::recursive_mutex fieldListMutex;
+    vector_map<const QZPersistableObjectTypeEntry*, std::vector<FieldMapping>> fieldListCache;
 };

@@ -546,7 +546,7 @@ void QZTransactedCaches::storeSummary(Update& update, const QZHash& folder, QZMe
 void QZTransactedCaches::updateIsolated(const QZUpsertedResource& resource, bool transferCatalog) {
     QZ_CACHES_TRACK;
     QZ_CACHES_LOCK;
-    const QZPersistableObject* object = resource.object.get();
+    const QZPersistableObject* object = resource.record.get();
     const QZPersistableObject* previous = resource.previous.get();
     if (!object)
         return;
@@ -559,7 +559,7 @@ void QZTransactedCaches::updateIsolated(const QZUpsertedResource& resource, bool
             object->getHashIdentifier(), InternedStringParam(StringParam(object->getType()->className)),
             previous ? previous->getHashIdentifier() : QZHash(),
             InternedStringParam(StringParam(previous ? previous->getType()->className : "")),
-            resource.replicated ? 1 : 0, resource.inserted ? 1 : 0, resource.deleted ? 1 : 0);
+            resource.replicated ? 1 : 0, resource.isNew ? 1 : 0, resource.deletedExisting ? 1 : 0);
 
     Update update;
     update.transferCatalog = transferCatalog;
@@ -578,7 +578,7 @@ void QZTransactedCaches::updateIsolated(const QZUpsertedResource& resource, bool
     } else if (auto folder = dynamic_cast<const QZFolder*>(object)) {
         updateFolder(update, *folder, dynamic_cast<const QZFolder*>(previous));
     } else if (auto media = dynamic_cast<const QZMedia*>(object)) {
-        updateMedia(update, *media, dynamic_cast<const QZMedia*>(previous), resource.inserted);
+        updateMedia(update, *media, dynamic_cast<const QZMedia*>(previous), resource.isNew);
     } else if (auto link = dynamic_cast<const QZFolderDeviceLink*>(object)) {
         updateFolderDeviceLink(*link);
     }
@@ -586,7 +586,7 @@ void QZTransactedCaches::updateIsolated(const QZUpsertedResource& resource, bool
     // sharingNeeds_ (upsertDeleted when the bits are 0); the record kind does not exist yet.
     QZInstrumentation::Catalog::UpdateIsolatedPos(QZ_SOURCE_LOCATION);
 
-    if (resource.deleted && previous) {
+    if (resource.deletedExisting && previous) {
         if (auto folder = dynamic_cast<const QZFolder*>(previous))
             removeFolder(update, *folder);
         else if (auto link = dynamic_cast<const QZFolderDeviceLink*>(previous))

@@ -1,20 +1,22 @@
-// QZUpsertedResource: one completed record write as the catalog hands it on: the record as written, the stored
-// record it replaced, and how the write changed the stored row.
+// QZUpsertedResource: one completed record write, kept until its transaction ends so that the caches and the
+// listeners of record changes learn of it at commit.
 #pragma once
 
+#include <bitset>
 #include <memory>
 
 class QZPersistableObject;
 
 struct QZUpsertedResource {
-    // The written record (its new state); never null.
-    std::shared_ptr<const QZPersistableObject> object;
-    // The stored record before the write; null when there was none.
-    std::shared_ptr<const QZPersistableObject> previous;
-    // The record came from another device.
+    // The written record (or its copy read back after the write).
+    std::shared_ptr<QZPersistableObject> record;
+    // The stored record before the write; null when it was not loaded or there was none.
+    std::shared_ptr<QZPersistableObject> previous;
     bool replicated = false;
-    // The write created the record, or brought it back from a deleted state.
-    bool inserted = false;
-    // The written record is marked deleted.
-    bool deleted = false;
+    bool isNew = false;
+    // The record's modified-field bits at the time of the write.
+    std::bitset<128> modifiedFields;
+    // The write turned a stored live row into a tombstone.
+    bool deletedExisting = false;
+    bool flag = false;
 };

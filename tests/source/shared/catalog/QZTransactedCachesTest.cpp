@@ -214,10 +214,10 @@ protected:
     void write(std::shared_ptr<const QZPersistableObject> object, std::shared_ptr<const QZPersistableObject> previous,
                bool inserted, bool deleted = false) {
         QZUpsertedResource resource;
-        resource.object = std::move(object);
-        resource.previous = std::move(previous);
-        resource.inserted = inserted;
-        resource.deleted = deleted;
+        resource.record = std::const_pointer_cast<QZPersistableObject>(std::move(object));
+        resource.previous = std::const_pointer_cast<QZPersistableObject>(std::move(previous));
+        resource.isNew = inserted;
+        resource.deletedExisting = deleted;
         caches->updateIsolated(resource, transfer);
     }
 
