@@ -751,7 +751,8 @@ QZDBError QZCatalog::runUpsertHooksAndCaches(UpsertState& state) {
     if ((result = record.postUpsert(state.data)) != QZDBError::NoError)
         return result;
     if (state.changed || state.isNew || state.replicated) {
-        // integration: MerkleTreeCalculator dirty bits of the transaction: mark bucket getBucketId()
+        if (std::shared_ptr<QZDBTransaction> transaction = state.scope->getTransaction())
+            getTransactedMerkleTreeDirtyBits(*transaction).getResourceBits().setDirty(record.getBucketId());
         QZInstrumentation::Merkle::MarkResourceBucketDirty(record.getBucketId());
     }
     if (record.isDeleted() && state.existing.exists && !isTombstone(state.existing.kind)) {
@@ -965,29 +966,38 @@ QZDBError QZCatalog::upsertObjectLocked(UpsertState& state) {
     }
 
     if (state.changed || state.isNew || state.replicated) {
-        // integration: MerkleTreeCalculator dirty bits of the transaction: the flag of the object's kind
+        std::optional<QZBucketType> table;
         switch (kindCode) {
         case 5:
+            table = QZBucketTypeAccounts;
             QZInstrumentation::Merkle::MarkAccountBucketDirty();
             break;
         case 4:
+            table = QZBucketTypeDevices;
             QZInstrumentation::Merkle::MarkDeviceBucketDirty();
             break;
         case 7:
+            table = QZBucketTypeDeviceData;
             QZInstrumentation::Merkle::MarkDeviceDataBucketDirty();
             break;
         case 9:
+            table = QZBucketTypeSystem;
             QZInstrumentation::Merkle::MarkSystemBucketDirty();
             break;
         case 34:
+            table = QZBucketTypeUser;
             QZInstrumentation::Merkle::MarkUserBucketDirty();
             break;
         case 33:
+            table = QZBucketTypeMessages;
             QZInstrumentation::Merkle::MarkMessageBucketDirty();
             break;
         default:
             break;
         }
+        std::shared_ptr<QZDBTransaction> transaction = state.scope->getTransaction();
+        if (table && transaction)
+            getTransactedMerkleTreeDirtyBits(*transaction).setTableDirty(*table);
     }
     // integration: restartReplicator at completion when this device's node leaves the BootStrap device id;
     // updateCachedPersistableObject refreshes the estimated device count

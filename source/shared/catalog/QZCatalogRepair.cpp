@@ -186,27 +186,28 @@ QZDBError planRepair(QZDBPooledConnection& connection, QZKindCode kind,
     return QZDBError::NoError;
 }
 
-void markBucketDirty(const QZHash& hash) {
+void markBucketDirty(QZMerkleTreeDirtyBits& dirty, const QZHash& hash) {
     const uint16_t bucket = bucketOf(hash);
-    // integration: getTransactedMerkleTreeDirtyBits() marks `bucket` dirty in the open transaction.
+    dirty.getResourceBits().setDirty(bucket);
     QZInstrumentation::Merkle::MarkResourceBucketDirty(bucket);
 }
 
 // Runs the deletions (their results are not looked at), then the inserts; a failed insert ends with its error.
-QZDBError applyRepair(QZDBPooledConnection& connection, QZKindCode kind, QZDeviceId device, const RepairPlan& plan) {
+QZDBError applyRepair(QZDBPooledConnection& connection, QZKindCode kind, QZDeviceId device, const RepairPlan& plan,
+                      QZMerkleTreeDirtyBits& dirty) {
     for (const auto& [rowId, rowHash] : plan.deleteById) {
         QZInstrumentation::Catalog::DeleteResourceRecordById(rowId);
         QZSQLDELETEQueryBuilder remove("Resource", false);
         remove.addWhereAND("Id = " + remove.bind(rowId));
         connection.nonQuery(remove, true);
-        markBucketDirty(rowHash);
+        markBucketDirty(dirty, rowHash);
     }
     for (const QZHash& rowHash : plan.deleteByHash) {
         QZInstrumentation::Catalog::DeleteResourceRecordByHash(rowHash);
         QZSQLDELETEQueryBuilder remove("Resource", false);
         remove.addWhereAND("UniqueHash = " + remove.bind(rowHash));
         connection.nonQuery(remove, true);
-        markBucketDirty(rowHash);
+        markBucketDirty(dirty, rowHash);
     }
     for (const auto& [rowHash, row] : plan.toCreate) {
         QZTRev stamp(rowHash, kind, device);
@@ -224,7 +225,7 @@ QZDBError applyRepair(QZDBPooledConnection& connection, QZKindCode kind, QZDevic
             insert.addColumn("ExtensionData", insert.bindVariant(QZSQLVariant::blob(QZBlob(row.extensionData))));
         if (QZDBError error = connection.nonQuery(insert, true); error != QZDBError::NoError)
             return error;
-        markBucketDirty(rowHash);
+        markBucketDirty(dirty, rowHash);
     }
     return QZDBError::NoError;
 }
@@ -263,7 +264,8 @@ QZDBError QZCatalog::repairResourceAndTypedEntryMismatchByIdOrHash(QZKindCode ki
         if (error == QZDBError::NoError)
             error = planRepair(*connection, kind, typedRows, found, plan);
         if (error == QZDBError::NoError)
-            error = applyRepair(*connection, kind, getLocalDeviceId(), plan);
+            error = applyRepair(*connection, kind, getLocalDeviceId(), plan,
+                                getTransactedMerkleTreeDirtyBits(*scope.getTransaction()));
         return error == QZDBError::NoError ? scope.complete() : error;
     } catch (const QZDBTransactionError& error) {
         return error.error;
