@@ -1,5 +1,5 @@
-// QZSearchStringParse: the lexer, token stream and parser of one search string, with the nesting limit and the
-// report of an unread tail.
+// QZSearchStringParse: the lexer, token stream and parser of one search string, the two-stage prediction, the
+// nesting limit and the report of an unread tail.
 #include "QZSearchStringParse.h"
 
 #include "QZInstrumentationSearchParser.h"
@@ -9,7 +9,9 @@
 #include <antlr4-runtime.h>
 
 struct QZSearchStringParse::State {
-    explicit State(const std::string& text) : input(text), lexer(&input), tokens(&lexer), parser(&tokens) {}
+    explicit State(const std::string& text) : input(text), lexer(&input), tokens(&lexer), parser(&tokens) {
+        tokens.fill();
+    }
 
     antlr4::ANTLRInputStream input;
     QZSearchStringLexer lexer;
@@ -38,32 +40,25 @@ bool isNestingToken(size_t type) {
     }
 }
 
-// The byte offset in `text` of the first nesting token past the limit, or npos. Token indexes of the runtime
-// count code points, so the offset is found by walking the UTF-8 text.
-size_t nestingCut(const std::string& text) {
-    antlr4::ANTLRInputStream input(text);
-    QZSearchStringLexer lexer(&input);
-    lexer.removeErrorListeners();
+// The first nesting token past the limit, or null.
+antlr4::Token* nestingCut(antlr4::CommonTokenStream& tokens) {
     size_t nesting = 0;
-    for (auto token = lexer.nextToken(); token->getType() != antlr4::Token::EOF; token = lexer.nextToken()) {
-        if (!isNestingToken(token->getType()) || ++nesting <= QZSearchStringParse::kMaxNestingTokens)
-            continue;
-        size_t codePoints = token->getStartIndex();
-        size_t offset = 0;
-        while (offset < text.size() && codePoints > 0) {
-            ++offset;
-            while (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80)
-                ++offset;
-            --codePoints;
-        }
-        return offset;
-    }
-    return std::string::npos;
+    for (antlr4::Token* token : tokens.getTokens())
+        if (isNestingToken(token->getType()) && ++nesting > QZSearchStringParse::kMaxNestingTokens)
+            return token;
+    return nullptr;
 }
 
-void reportIgnored(const std::string& tail) {
-    std::string warning = "Search text ignored: " + tail;
-    QZInstrumentation::SearchParser::Ignored(StringParam(warning));
+// The byte offset in `text` of code point `codePoints` (the runtime's token positions count code points).
+size_t byteOffset(const std::string& text, size_t codePoints) {
+    size_t offset = 0;
+    while (offset < text.size() && codePoints > 0) {
+        ++offset;
+        while (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80)
+            ++offset;
+        --codePoints;
+    }
+    return offset;
 }
 
 } // namespace
@@ -71,22 +66,49 @@ void reportIgnored(const std::string& tail) {
 QZSearchStringParse::QZSearchStringParse(const std::string& text) {
     if (text.empty())
         return;
-    std::string parsed = text;
+    state_ = std::make_unique<State>(text);
     std::string cut;
-    if (size_t offset = nestingCut(text); offset != std::string::npos) {
+    if (antlr4::Token* tooDeep = nestingCut(state_->tokens)) {
+        size_t offset = byteOffset(text, tooDeep->getStartIndex());
         cut = text.substr(offset);
-        parsed.resize(offset);
+        state_ = std::make_unique<State>(text.substr(0, offset));
     }
-    state_ = std::make_unique<State>(parsed);
-    state_->parser.setBuildParseTree(true);
-    state_->tree = state_->parser.mainQ();
 
+    // First the fast prediction, which gives the tree the default prediction would give or stops at the first
+    // error; on an error, or when it leaves tokens unread, the default prediction and error recovery parse again
+    // from the start.
+    QZSearchStringParser& parser = state_->parser;
+    parser.setBuildParseTree(true);
+    parser.removeErrorListeners();
+    parser.setErrorHandler(std::make_shared<antlr4::BailErrorStrategy>());
+    parser.getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(antlr4::atn::PredictionMode::SLL);
+    bool fast = true;
+    try {
+        state_->tree = parser.mainQ();
+        // The fast prediction may end the expression early where the default one reads on.
+        fast = state_->tokens.LA(1) == antlr4::Token::EOF;
+    } catch (const antlr4::ParseCancellationException&) {
+        fast = false;
+    }
+    if (!fast) {
+        parser.reset();
+        parser.addErrorListener(&antlr4::ConsoleErrorListener::INSTANCE);
+        parser.setErrorHandler(std::make_shared<antlr4::DefaultErrorStrategy>());
+        parser.getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(antlr4::atn::PredictionMode::LL);
+        state_->tree = parser.mainQ();
+    }
+
+    const size_t parsedLength = text.size() - cut.size();
     antlr4::Token* next = state_->tokens.LT(1);
-    if (next && next->getType() != antlr4::Token::EOF)
-        state_->ignored = state_->input.getText(antlr4::misc::Interval(next->getStartIndex(), state_->input.size()));
+    if (next && next->getType() != antlr4::Token::EOF) {
+        size_t offset = byteOffset(text, next->getStartIndex());
+        state_->ignored = text.substr(offset, parsedLength - offset);
+    }
     state_->ignored += cut;
-    if (!state_->ignored.empty())
-        reportIgnored(state_->ignored);
+    if (!state_->ignored.empty()) {
+        std::string warning = "Search text ignored: " + state_->ignored;
+        QZInstrumentation::SearchParser::Ignored(StringParam(warning));
+    }
 }
 
 QZSearchStringParse::~QZSearchStringParse() = default;

@@ -25,9 +25,11 @@ public:
     // once per nesting token, so a text with more is cut before the first one past the limit.
     static constexpr size_t kMaxNestingTokens = 256;
 
-    // Parses `text` (UTF-8). Never throws for any text: syntax errors go through the runtime's error recovery
-    // and its console listener. An empty text is not parsed. A tail the parser left unread, and a tail cut off
-    // by the nesting limit, is reported through the search parser's trace event "Ignored".
+    // Parses `text` (UTF-8). Never throws for any text. The fast prediction mode parses first; when it meets a
+    // syntax error or leaves tokens unread, the runtime's default prediction parses again, with its error
+    // recovery and console listener, so the tree is the one default prediction gives. An empty text is not parsed. A
+    // tail the parser left unread, and a tail cut off by the nesting limit, is reported through the search parser's
+    // trace event "Ignored".
     explicit QZSearchStringParse(const std::string& text);
     ~QZSearchStringParse();
     QZSearchStringParse(const QZSearchStringParse&) = delete;

@@ -89,8 +89,23 @@ struct Case {
     size_t errors;
 };
 
+// The tree of `text` under the runtime's default prediction and error recovery alone, as text.
+std::string defaultPredictionTree(const std::string& text) {
+    antlr4::ANTLRInputStream input(text);
+    QZSearchStringLexer lexer(&input);
+    lexer.removeErrorListeners();
+    antlr4::CommonTokenStream tokens(&lexer);
+    QZSearchStringParser parser(&tokens);
+    parser.removeErrorListeners();
+    return parser.mainQ()->toStringTree();
+}
+
 void check(const std::vector<Case>& cases) {
     for (const auto& c : cases) {
+        QZSearchStringParse twoStage(c.text);
+        if (twoStage.tree()) {
+            EXPECT_EQ(twoStage.tree()->toStringTree(), defaultPredictionTree(c.text)) << c.text;
+        }
         QZSearchStringParse parse(c.text);
         EXPECT_EQ(shape(parse.tree()), c.shape) << c.text;
         EXPECT_EQ(parse.syntaxErrors(), c.errors) << c.text;
