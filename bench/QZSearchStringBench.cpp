@@ -1,7 +1,9 @@
 // Parsing 10,000 typical search strings (field terms, loose words, phrases, wildcards, dates, ranges, boolean
 // operators) with the generated lexer and parser, against SQLite preparing a SELECT whose WHERE clause has the
-// same terms: the parse of a search should cost well below the preparation of the query it becomes.
+// same terms: the parse of a search should cost no more than the preparation of the query it becomes. Also the
+// parse with the visit into a binder tree.
 #include "QZSearchStringParse.h"
+#include "QZSearchVisitor.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -68,6 +70,12 @@ const std::vector<std::pair<std::string, std::string>>& corpus() {
     return searches;
 }
 
+// Seconds per search, shown with its SI prefix ("16.2us").
+benchmark::Counter perSearch(size_t searches) {
+    return benchmark::Counter(double(searches),
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_ParseSearchStrings(benchmark::State& state) {
     const auto& searches = corpus();
     QZSearchStringParse warmUp(searches.front().first); // the shared recognition network is built once
@@ -78,10 +86,26 @@ void BM_ParseSearchStrings(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(searches.size()));
-    state.counters["us_per_search"] = benchmark::Counter(
-        double(searches.size()) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_search"] = perSearch(searches.size());
 }
 BENCHMARK(BM_ParseSearchStrings)->Unit(benchmark::kMillisecond);
+
+// The whole road to a binder tree: parse, then visit into a root binder.
+void BM_ParseAndVisitSearchStrings(benchmark::State& state) {
+    const auto& searches = corpus();
+    for (auto _ : state) {
+        for (const auto& [search, sql] : searches) {
+            QZSearchStringParse parse(search);
+            QZCatalogSearchBinder root("root");
+            QZSearchVisitor visitor(&root);
+            visitor.visitMainQ(dynamic_cast<QZSearchStringParser::MainQContext*>(parse.tree()));
+            benchmark::DoNotOptimize(root.getSearchParsed());
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(searches.size()));
+    state.counters["per_search"] = perSearch(searches.size());
+}
+BENCHMARK(BM_ParseAndVisitSearchStrings)->Unit(benchmark::kMillisecond);
 
 void BM_SQLitePrepareEquivalentQueries(benchmark::State& state) {
     const auto& searches = corpus();
@@ -105,8 +129,7 @@ void BM_SQLitePrepareEquivalentQueries(benchmark::State& state) {
     }
     sqlite3_close(db);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(searches.size()));
-    state.counters["us_per_search"] = benchmark::Counter(
-        double(searches.size()) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_search"] = perSearch(searches.size());
 }
 BENCHMARK(BM_SQLitePrepareEquivalentQueries)->Unit(benchmark::kMillisecond);
 
