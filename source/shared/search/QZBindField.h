@@ -4,17 +4,28 @@
 #pragma once
 
 #include "QZBindFieldBase.h"
+#include "QZString.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
 
+// T's order; for display strings the order of their texts, compared without copying plain texts.
+template <typename T> struct QZBindFieldLess : std::less<T> {};
+template <> struct QZBindFieldLess<QZString> {
+    bool operator()(const QZString& a, const QZString& b) const {
+        return !a.id() && !b.id() ? a.str() < b.str() : a < b;
+    }
+};
+
 template <typename T> class QZBindField : public QZBindFieldBase {
 public:
-    // Sorted ascending by T's order; equal values are kept.
+    // Sorted ascending by T's order (QZBindFieldLess); equal values are kept.
     using ValueSet = std::vector<T>;
+    using Less = QZBindFieldLess<T>;
 
     void copyFromInternal(const QZBindFieldBase& other) override {
         if (const auto* same = dynamic_cast<const QZBindField<T>*>(&other)) {
@@ -55,7 +66,7 @@ public:
         } else {
             ValueSet united;
             united.reserve(std::max(values.size(), set.size()));
-            std::set_union(values.begin(), values.end(), set.begin(), set.end(), std::back_inserter(united));
+            std::set_union(values.begin(), values.end(), set.begin(), set.end(), std::back_inserter(united), Less());
             values = std::move(united);
         }
         mergeModifiers(modifiers);
@@ -79,7 +90,7 @@ private:
     void intersect(const ValueSet& set) {
         ValueSet common;
         common.reserve(std::min(values.size(), set.size()));
-        std::set_intersection(values.begin(), values.end(), set.begin(), set.end(), std::back_inserter(common));
+        std::set_intersection(values.begin(), values.end(), set.begin(), set.end(), std::back_inserter(common), Less());
         values = std::move(common);
         if (values.empty())
             modifiers().ReturnNothing = true;

@@ -251,7 +251,7 @@ template <typename T> void QZSearchExpression::addBindFieldValue(QZBindField<T>&
         set.reserve(values.size());
         for (const QZExpressionValue& value : values)
             set.push_back(value.coerce<T>());
-        std::sort(set.begin(), set.end());
+        std::sort(set.begin(), set.end(), typename QZBindField<T>::Less());
         field.addWithoutConstraining(std::move(set), modifiers);
     } catch (const std::exception&) {
         reportIgnored("Invalid value '" + literalValue.translate() + "' specified");
@@ -271,7 +271,7 @@ template <> void QZSearchExpression::constrainBindFieldValue<QZDateTime>(QZBindF
         set.reserve(values.size());
         for (const QZExpressionValue& value : values)
             set.push_back(value.coerce<QZDateTime>());
-        std::sort(set.begin(), set.end());
+        std::sort(set.begin(), set.end(), QZBindField<QZDateTime>::Less());
         field.constrain(std::move(set), modifiers);
     } catch (const std::exception&) {
         const char* name = field.getFieldName();

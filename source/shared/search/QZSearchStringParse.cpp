@@ -34,6 +34,9 @@ bool isNestingToken(size_t type) {
     case QZSearchStringLexer::LTE:
     case QZSearchStringLexer::GTE:
     case QZSearchStringLexer::EQ:
+    case QZSearchStringLexer::AND:
+    case QZSearchStringLexer::OR:
+    case QZSearchStringLexer::INSIDE:
         return true;
     default:
         return false;
@@ -94,7 +97,10 @@ QZSearchStringParse::QZSearchStringParse(const std::string& text) {
         parser.reset();
         parser.addErrorListener(&antlr4::ConsoleErrorListener::INSTANCE);
         parser.setErrorHandler(std::make_shared<antlr4::DefaultErrorStrategy>());
-        parser.getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(antlr4::atn::PredictionMode::LL);
+        // Full-context prediction costs about a millisecond per term: long texts keep the fast prediction.
+        if (state_->tokens.size() <= kMaxDefaultPredictionTokens)
+            parser.getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(
+                antlr4::atn::PredictionMode::LL);
         state_->tree = parser.mainQ();
     }
 

@@ -21,13 +21,18 @@ public:
         friend bool operator==(const Token&, const Token&) = default;
     };
 
-    // Nesting tokens ("(", "[", "{", NOT and the comparison operators) one parse accepts; the parser descends
-    // once per nesting token, so a text with more is cut before the first one past the limit.
+    // Nesting tokens ("(", "[", "{", NOT, the comparison operators, AND, OR and IN) one parse accepts: the parser
+    // descends once per nesting token and the binder tree grows one level per operator, so a text with more is
+    // cut before the first one past the limit.
     static constexpr size_t kMaxNestingTokens = 256;
+    // Tokens up to which a text with a syntax error is parsed again with the runtime's default prediction;
+    // longer texts are recovered with the fast prediction, whose cost stays linear.
+    static constexpr size_t kMaxDefaultPredictionTokens = 1024;
 
     // Parses `text` (UTF-8). Never throws for any text. The fast prediction mode parses first; when it meets a
     // syntax error or leaves tokens unread, the runtime's default prediction parses again, with its error
-    // recovery and console listener, so the tree is the one default prediction gives. An empty text is not parsed. A
+    // recovery and console listener, so the tree is the one default prediction gives (above
+    // kMaxDefaultPredictionTokens the fast prediction recovers instead). An empty text is not parsed. A
     // tail the parser left unread, and a tail cut off by the nesting limit, is reported through the search parser's
     // trace event "Ignored".
     explicit QZSearchStringParse(const std::string& text);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,15 @@ std::any toStd(const antlrcpp::Any& visitResult) {
 
 Expression expressionOf(const antlrcpp::Any& visitResult) {
     return Expression::FromAny(toStd(visitResult));
+}
+
+// The expression a visit result holds; null for a token's result. Throws std::bad_any_cast for anything else.
+const Expression* expressionIn(const antlrcpp::Any& visitResult) {
+    if (visitResult.isNull())
+        return nullptr;
+    if (!visitResult.is<ExpressionPointer>())
+        throw std::bad_any_cast();
+    return visitResult.as<ExpressionPointer>().get();
 }
 
 // An expression without values, with a literal text and modifiers.
@@ -110,17 +120,16 @@ bool beginOrEndWith(const QZString& text, unsigned ch) {
 }
 
 antlrcpp::Any QZSearchVisitor::aggregateResult(antlrcpp::Any aggregate, const antlrcpp::Any& nextResult) {
-    std::any next = toStd(nextResult);
-    std::any sofar = toStd(aggregate);
-    if (sofar.has_value()) {
-        Expression a = Expression::FromAny(sofar);
-        if (a.empty())
-            return result(Expression::FromAny(next));
-        if (next.has_value())
-            return result(Expression(a, Expression::FromAny(next)));
+    // Expressions in results are never changed, so a result that takes another's expression shares it.
+    const Expression* next = expressionIn(nextResult);
+    if (const Expression* sofar = expressionIn(aggregate)) {
+        if (sofar->empty())
+            return next ? nextResult : result(Expression());
+        if (next)
+            return result(Expression(*sofar, *next));
         return aggregate;
     }
-    return result(Expression::FromAny(next));
+    return next ? nextResult : result(Expression());
 }
 
 void QZSearchVisitor::pushBinder(BindType external, BindType internal, std::string name) {
@@ -190,8 +199,24 @@ antlrcpp::Any QZSearchVisitor::visitAtom_expr(QZSearchStringParser::Atom_exprCon
     return visitChildren(context);
 }
 
+// Terms side by side nest to the left, one level per term: the chain is folded in a loop, left to right, as
+// the nested visits would fold it, so that a long search does not recurse once per term.
 antlrcpp::Any QZSearchVisitor::visitMulti_expr(QZSearchStringParser::Multi_exprContext* context) {
-    return visitChildren(context);
+    std::vector<QZSearchStringParser::Multi_exprContext*> chain{context};
+    while (!chain.back()->children.empty())
+        if (auto* inner = dynamic_cast<QZSearchStringParser::Multi_exprContext*>(chain.back()->children[0]))
+            chain.push_back(inner);
+        else
+            break;
+    antlrcpp::Any folded;
+    for (auto level = chain.rbegin(); level != chain.rend(); ++level) {
+        const auto& children = (*level)->children;
+        antlrcpp::Any levelResult = defaultResult();
+        for (size_t i = 0; i < children.size(); ++i)
+            levelResult = aggregateResult(levelResult, i == 0 && level != chain.rbegin() ? folded : visit(children[i]));
+        folded = levelResult;
+    }
+    return folded;
 }
 
 antlrcpp::Any QZSearchVisitor::visitField_group_a(QZSearchStringParser::Field_group_aContext* context) {

@@ -312,7 +312,9 @@ TEST(QZSearchStringParserTest, UnreadTailIsReported) {
 
 // Deep nesting is cut at the limit instead of overflowing the stack of the recursive descent.
 TEST(QZSearchStringParserTest, DeepNestingIsCut) {
-    for (const std::string& unit : {std::string("("), std::string("NOT "), std::string("< "), std::string("[")}) {
+    EXPECT_EQ(QZSearchStringParse("a AND b OR c IN d").ignoredText(), "");
+    for (const std::string& unit :
+         {std::string("("), std::string("NOT "), std::string("< "), std::string("["), std::string("a AND ")}) {
         std::string text;
         for (int i = 0; i < 20000; ++i)
             text += unit;

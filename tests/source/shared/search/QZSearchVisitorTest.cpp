@@ -274,6 +274,16 @@ TEST(QZSearchVisitorTest, MalformedSearchesVisitWithoutThrowing) {
     }
 }
 
+// Terms side by side nest one level each; the visit folds them without recursing per term.
+TEST(QZSearchVisitorTest, LongSearchesVisitWithoutDeepRecursion) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "w" + std::to_string(i) + " ";
+    Visited visited(text);
+    EXPECT_EQ(visited.root.looseTermsIncluded.values.size(), 2000u);
+    EXPECT_EQ(visited.root.childCount(), 0u);
+}
+
 TEST(QZSearchVisitorTest, BeginOrEndWith) {
     struct BeginEndCase {
         std::string text;
