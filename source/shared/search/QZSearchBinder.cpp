@@ -55,13 +55,12 @@ void QZSearchBinder::bindToFields(const QZPersistableObjectTypeEntry* kind) {
     objectType_ = kind;
 }
 
-void QZSearchBinder::checkFieldAddress(const char* address) const {
-    auto [start, end] = getFieldsRange();
-    const char* ptrBindField = address;
-    const char* ptrFieldsStart = start;
-    const char* ptrFieldsEnd = end;
+void QZSearchBinder::checkFieldAddress(const char* ptrBindField) const {
+    // The names spell the texts of the bug-check reports.
+    const auto [ptrFieldsStart, ptrFieldsEnd] = getFieldsRange();
     rel_assert(ptrBindField > ptrFieldsStart);
     rel_assert(ptrBindField < ptrFieldsEnd);
+    // The bug check returns; a field outside the block would be read out of bounds, so the program stops here.
     if (!(ptrBindField > ptrFieldsStart && ptrBindField < ptrFieldsEnd))
         std::abort();
 }

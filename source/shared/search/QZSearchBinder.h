@@ -110,7 +110,7 @@ public:
 private:
     void bindVirtualField(const char* name, QZBindFieldBase& field, int32_t token, const QZBindingModifiers& modifiers);
     // Stops the program unless `address` lies strictly inside the field block.
-    void checkFieldAddress(const char* address) const;
+    void checkFieldAddress(const char* ptrBindField) const;
 
     std::vector<std::pair<const QZPersistableObjectTypeEntry*, BindAction>> bindActions_;
     std::vector<int64_t> boundFieldOffsets_; // offsets, so that a copied binder's list holds for the copy
