@@ -6,6 +6,7 @@
 #include "QZImportSession.h"
 #include "QZInstrumentation_base.h"
 #include "QZMedia.h"
+#include "QZMerkleTreeDirtyBits.h"
 #include "QZNetworkNode.h"
 #include "QZRecordStoreCatalog.h"
 #include "QZSystem.h"
@@ -289,6 +290,28 @@ TEST_F(QZCatalogRecordWritesTest, ARolledBackTransactionCountsOnceAndKeepsNothin
     ASSERT_EQ(upsert(*session("c")), QZDBError::NoError);
     EXPECT_EQ(catalog->getCacheCommitCount(), 1u);
     EXPECT_EQ(counted(Counter::TransactionNotCommitted), 1u);
+}
+
+TEST_F(QZCatalogRecordWritesTest, CommittedWritesMarkTheirMerkleBucketsAndRolledBackOnesDoNot) {
+    auto kept = session("kept");
+    ASSERT_EQ(upsert(*kept), QZDBError::NoError);
+    QZSystem system(catalog.get());
+    system.setSystemId(4);
+    system.setName("theme");
+    ASSERT_EQ(catalog->upsertObject(QZ_SOURCE_LOCATION, &system, false, QZDeviceId::Empty, false), QZDBError::NoError);
+
+    EXPECT_TRUE(catalog->getMerkleTreeDirtyBits(false).isTableDirty(QZBucketTypeSystem));
+    const QZMerkleTreeDirtyBits full = catalog->getMerkleTreeDirtyBits(true);
+    EXPECT_TRUE(full.isTableDirty(QZBucketTypeSystem));
+    EXPECT_TRUE(full.getResourceBits().isBucketDirty(kept->getBucketId()));
+
+    auto dropped = session("dropped");
+    const QZMerkleTreeDirtyBits before = catalog->getMerkleTreeDirtyBits(true);
+    {
+        QZDBTransactionScope scope(catalog.get(), false);
+        ASSERT_EQ(upsert(*dropped), QZDBError::NoError);
+    }
+    EXPECT_EQ(catalog->getMerkleTreeDirtyBits(true), before) << "a rolled-back write marks nothing";
 }
 
 TEST_F(QZCatalogRecordWritesTest, CommittedWritesStampTheFieldUpdateTimes) {
