@@ -27,6 +27,8 @@
 
 std::atomic<int32_t> QZCatalog::_nextInstance{0};
 
+// integration: QZCatalogServer::registerCatalogFactory with the concrete catalog class once every member is built.
+
 namespace {
 
 // Creates `folder` with its parents; a folder made here is readable by its owner only.

@@ -1,6 +1,8 @@
 // QZCatalog: one open catalog, as the shared configuration, the shared preferences and the records use it: the
 // account-wide settings it keeps as replicated records, its shared preferences, the restamps it queues at the end
-// of a commit, and the record store that records write themselves to, delete and supersede through.
+// of a commit, and the record store that records write themselves to, delete and supersede through. It owns the
+// connection pool of its database file, chooses and opens that file (checks, moves, backups, schema creation and
+// upgrade) and names the catalog in traces.
 #pragma once
 
 #include "InternedStringParam.h"
@@ -59,8 +61,6 @@ struct QZPersistableObjectTypeEntry;
 // Every operation may be called from any thread; the catalog serialises them itself.
 class QZCatalog : public std::enable_shared_from_this<QZCatalog> {
 public:
-    class MerkleTreeCalculator;
-
     // `callbacks` (may be null: every use is skipped) are the application's services; `server` (may be null) runs
     // the catalog's work and receives its thread connection. No data source is set yet.
     QZCatalog(QZAppServiceCallbacks* callbacks, std::shared_ptr<QZCatalogServer> server);
@@ -333,8 +333,7 @@ private:
                              const QZFSPath& newInternal);
     void showMessage(const QZString& title, const QZString& text);
     void reportUpgradeProgress(const QZString& message, uint32_t step, uint32_t total, bool finished);
-    QZDBError upgrade(QZDBConnection& connection, QZCatalogInitParams& params, uint32_t minor,
-                      const QZString& displayName);
+    QZDBError upgrade(QZDBConnection& connection, QZCatalogInitParams& params, const QZString& displayName);
     QZDBError createSchema(QZCatalogInitParams& params);
     QZDBError openCatalog(QZCatalogInitParams& params, QZDBError result);
 
@@ -359,6 +358,7 @@ private:
     QZCatalogConfiguration configuration_;
     // integration: transactedCaches_ = std::make_shared<QZTransactedCaches>(...) once the caches exist.
     std::shared_ptr<QZTransactedCaches> transactedCaches_;
+    // integration: two QZCatalog::MerkleTreeCalculator members, constructed with false and with true.
     QZHashBucketDistribution bucketDistribution_;
     QZSharedPreferenceAccessor sharedPreferenceAccessor_;
     QZSharedPreferences sharedPreferences_;

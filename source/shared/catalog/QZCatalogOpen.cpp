@@ -248,16 +248,16 @@ QZDBError QZCatalog::init(QZCatalogInitParams& params) {
     }
     localDeviceId_.store(getLocalDeviceIdFromCatalog());
     if (minor < kCurrentMinor) {
-        const QZDBError upgraded = upgrade(*connection->get(), params, minor, displayName);
+        const QZDBError upgraded = upgrade(*connection->get(), params, displayName);
         if (upgraded != QZDBError::NoError)
             return upgraded;
     }
     return openCatalog(params, QZDBError::NoError);
 }
 
-QZDBError QZCatalog::upgrade(QZDBConnection& connection, QZCatalogInitParams& params, uint32_t minor,
-                             const QZString& displayName) {
+QZDBError QZCatalog::upgrade(QZDBConnection& connection, QZCatalogInitParams& params, const QZString& displayName) {
     uint32_t major = 0;
+    uint32_t minor = 0;
     getCurrentDBVersion(&major, &minor);
     const uint32_t total = 2 * (kCurrentMinor - minor);
     uint32_t step = 0;

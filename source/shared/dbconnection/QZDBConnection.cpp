@@ -207,7 +207,6 @@ QZDBError QZDBConnection::openReadOnly(const QZFSPath& filePath) {
         return QZDBError::DBCannotOpen;
     QZInstrumentation::SQL::OpenedConnection(handle, openedPath);
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_handler(handle, &QZDBConnection::busyHandler, nullptr);
     return QZDBError::NoError;
 }
 

@@ -6,7 +6,9 @@
 #include "QZAsyncWorkItemQueue.h"
 #include "QZCatalogEventSupporter_Availability.h"
 #include "QZCatalogInitParams.h"
+#include "QZCatalogServer.h"
 #include "QZDBResult.h"
+#include "QZDBUserReportedError.h"
 #include "QZPlatformBase.h"
 #include "QZPreferences.h"
 #include "QZSQLBlindTrustQueryBuilder.h"
@@ -286,6 +288,47 @@ TEST_F(QZCatalogTest, AFailedMovePutsTheInternalDataBackAndOpensTheOldCatalog) {
     EXPECT_FALSE(newPath.exists()) << "no new catalog was created at the refused place";
     ASSERT_EQ(callbacks.messages.size(), 1u);
     EXPECT_NE(callbacks.messages[0].find("unable to move your catalog file"), std::string::npos);
+}
+
+TEST_F(QZCatalogTest, AnAttachedCatalogOpensOnItsServersThread) {
+    QZCatalogServer::registerCatalogFactory(
+        [](QZAppServiceCallbacks* callbacks, const std::shared_ptr<QZCatalogServer>& server) {
+            return std::make_shared<QZTest::TestCatalog>(callbacks, server);
+        });
+    struct Case {
+        const char* name;
+        const char* relative;
+        QZDBError expected;
+    };
+    platform.readOnly = {at("ReadOnly/Lib/Photos.quozdb").path};
+    makeFile(at("ReadOnly/Lib/Photos.quozdb"));
+    for (const Case& c : {Case{"opens", "Drive/Lib/Photos.quozdb", QZDBError::NoError},
+                          Case{"refused", "ReadOnly/Lib/Photos.quozdb", QZDBError::DBFileReadOnly}}) {
+        auto server = std::make_shared<QZCatalogServer>();
+        server->startThread("Attached Catalog");
+        const QZFSPath path = at(c.relative);
+        makeFolder(path.getParent());
+        QZCatalogInitParams params;
+        params.catalogPath = path;
+        params.transferCatalog = true;
+        const QZDBUserReportedError result = server->initializeAttachedCatalogAsync(params, QZHash(), nullptr).get();
+        EXPECT_EQ(result.error, c.expected) << c.name;
+        std::shared_ptr<QZCatalog> catalog = server->getCatalog();
+        EXPECT_EQ(catalog != nullptr, c.expected == QZDBError::NoError) << c.name;
+        if (catalog) {
+            EXPECT_TRUE(catalog->isTransferCatalog());
+            EXPECT_EQ(catalog->getCatalogServer(), server);
+            EXPECT_EQ(catalog->getCatalogPath(), path);
+            EXPECT_EQ(catalog->getDBConnection().error(), QZDBError::ConstraintError)
+                << "a transfer catalog serves only the thread that opened it";
+            const nlohmann::json rows = QZCatalog::queryCatalogFile(path, "SELECT 1 FROM Configuration");
+            EXPECT_TRUE(rows.is_object() && rows.contains("error"))
+                << "the open catalog holds its file exclusively; a reader is refused at once: " << rows.dump();
+        }
+        catalog.reset();
+        QZCatalogServer::releaseAndWaitForExit(server, {});
+    }
+    QZCatalogServer::registerCatalogFactory({});
 }
 
 TEST_F(QZCatalogTest, NasCatalogPathsAreRecordedOnTheMainThread) {
