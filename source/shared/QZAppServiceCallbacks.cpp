@@ -1,6 +1,8 @@
 // The application service's answers while no application object exists.
 #include "QZAppServiceCallbacks.h"
 
+#include "QZBaseEvent.h"
+
 QZCatalog* QZAppServiceCallbacks::getMainCatalog() {
     return nullptr;
 }
@@ -31,3 +33,11 @@ bool QZAppServiceCallbacks::isSafeModeOn() {
 std::optional<std::chrono::steady_clock::time_point> QZAppServiceCallbacks::getLastBackgroundOrForegroundMove() {
     return std::nullopt;
 }
+
+void QZAppServiceCallbacks::showServiceMessageBox(const QZString&, const QZString&) {}
+
+void QZAppServiceCallbacks::catalogSchemaUpgradeInProgress(const QZString&, uint32_t, uint32_t, bool, bool) {}
+
+void QZAppServiceCallbacks::processResourceUpdateMap() {}
+
+void QZAppServiceCallbacks::fireEventOnMainThread(void*, std::unique_ptr<QZBaseEvent>) {}

@@ -7,8 +7,11 @@
 #include "QZString.h"
 
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <optional>
 
+class QZBaseEvent;
 class QZCatalog;
 class QZHash;
 
@@ -41,4 +44,15 @@ public:
     // (the zero instant before its first move); nullopt when no application object stands behind the service,
     // as in the base.
     virtual std::optional<std::chrono::steady_clock::time_point> getLastBackgroundOrForegroundMove();
+
+    // Shows a message box with `title` and `text` to the user. The base has no user interface: nothing.
+    virtual void showServiceMessageBox(const QZString& title, const QZString& text);
+    // Tells the user interface how far a catalog's schema upgrade is: `message` (may be empty), step `step` of
+    // `total`, whether the catalog is a transfer catalog, and whether the upgrade has ended. The base: nothing.
+    virtual void catalogSchemaUpgradeInProgress(const QZString& message, uint32_t step, uint32_t total,
+                                                bool transferCatalog, bool finished);
+    // Publishes the records written while the main thread waited for a catalog's upsert mutex. The base: nothing.
+    virtual void processResourceUpdateMap();
+    // Delivers `event` to the application on the main thread; `target` may be null. The base drops it.
+    virtual void fireEventOnMainThread(void* target, std::unique_ptr<QZBaseEvent> event);
 };

@@ -38,7 +38,7 @@ namespace QZTest {
 // Single-threaded: tests call it from one thread.
 class FakeCatalog : public QZCatalog {
 public:
-    FakeCatalog() : accessor_(this), prefs_(&accessor_) {}
+    FakeCatalog() : QZCatalog(nullptr, nullptr), accessor_(this), prefs_(&accessor_) {}
 
     QZSharedPreferences* sharedPrefs() override { return &prefs_; }
     void clearEventRatingCache() override { ++ratingCacheClears; }

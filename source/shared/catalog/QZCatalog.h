@@ -1,24 +1,32 @@
 // QZCatalog: one open catalog, as the shared configuration, the shared preferences and the records use it: the
 // account-wide settings it keeps as replicated records, its shared preferences, the restamps it queues at the end
-// of a commit, and the record store that records write themselves to, delete and supersede through.
+// of a commit, and the record store that records write themselves to, delete and supersede through. It owns the
+// connection pool of its database file, chooses and opens that file (checks, moves, backups, schema creation and
+// upgrade) and names the catalog in traces.
 #pragma once
 
 #include "FieldMapping.h"
 #include "InternedStringParam.h"
 #include "QZBJsonVectorBuffer.h"
+#include "QZCatalogConfiguration.h"
 #include "QZCatalogGeneralSearcher.h"
 #include "QZCatalogUpsertCounters.h"
+#include "QZDBConnectionPool.h"
 #include "QZDBError.h"
 #include "QZDBPooledConnection.h"
 #include "QZDeleteUrlAction.h"
 #include "QZDeviceId.h"
 #include "QZFSPath.h"
 #include "QZHash.h"
-#include "QZMerkleTreeDirtyBits.h"
 #include "QZHashAndKind.h"
+#include "QZHashBucketDistribution.h"
+#include "QZMerkleTreeDirtyBits.h"
 #include "QZMutexBase.h"
+#include "QZMutexWithMainThreadNotification.h"
 #include "QZNeeds.h"
 #include "QZNeedsCalculatorType.h"
+#include "QZSharedPreferenceAccessor.h"
+#include "QZSharedPreferences.h"
 #include "QZTRev.h"
 #include "QZTRevKindAndVersion.h"
 #include "QZUpsertedResource.h"
@@ -27,25 +35,27 @@
 #include "vector_map.h"
 #include "vector_set.h"
 
+#include <nlohmann/json_fwd.hpp>
 #include <pplx/pplxtasks.h>
 #include <tl/expected.hpp>
 
 #include <atomic>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <span>
 #include <bitset>
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+class QZAppServiceCallbacks;
 class QZCatalogEventSupporter_Availability;
 class QZCatalogServer;
 class QZDBResult;
@@ -54,9 +64,9 @@ class QZDateTime;
 class QZFSPath;
 class QZFolder;
 class QZFolderDeviceLink;
+class QZInstrumenter;
 class QZNetworkNode;
 class QZString;
-class QZHashBucketDistribution;
 class QZMediaMLHelper;
 class QZNeedsIdCache;
 class QZMerkleTree;
@@ -65,6 +75,7 @@ class QZResource;
 class QZSharedPreferences;
 class QZSQLQueryBuilder;
 class QZSQLSELECTQueryBuilder;
+class QZTransactedCaches;
 class QZUser;
 struct QZCatalogInitParams;
 struct QZPersistableObjectTypeEntry;
@@ -72,14 +83,17 @@ struct QZPersistableObjectTypeEntry;
 // Every operation may be called from any thread; the catalog serialises them itself.
 class QZCatalog : public std::enable_shared_from_this<QZCatalog> {
 public:
-    QZCatalog() = default;
-    virtual ~QZCatalog() = default;
+    // `callbacks` (may be null: every use is skipped) are the application's services; `server` (may be null) runs
+    // the catalog's work and receives its thread connection. No data source is set yet.
+    QZCatalog(QZAppServiceCallbacks* callbacks, std::shared_ptr<QZCatalogServer> server);
+    // Shuts the server's task scheduler down.
+    virtual ~QZCatalog();
     QZCatalog(const QZCatalog&) = delete;
     QZCatalog& operator=(const QZCatalog&) = delete;
 
     // The catalog's shared preferences: a container over a QZSharedPreferenceAccessor over this catalog, both made
     // when the catalog is constructed and owned by it. Never null.
-    virtual QZSharedPreferences* sharedPrefs() = 0;
+    virtual QZSharedPreferences* sharedPrefs() { return &sharedPreferences_; }
     // Drops the cached event ratings.
     virtual void clearEventRatingCache() = 0;
 
@@ -109,16 +123,16 @@ public:
 
     // Puts `listener` (with the caller's `location`) first among the listeners of the availability event.
     virtual void subscribeAvailabilityFirst(QZCatalogEventSupporter_Availability* listener,
-                                            const SourceLocation& location) = 0;
+                                            const SourceLocation& location);
     // Removes the first listener entry equal to `listener`; nothing when there is none.
-    virtual void unsubscribeAvailability(QZCatalogEventSupporter_Availability* listener) = 0;
+    virtual void unsubscribeAvailability(QZCatalogEventSupporter_Availability* listener);
 
     // ---- The record store ----
 
-    // This device's id in the catalog.
-    virtual QZDeviceId getLocalDeviceId() = 0;
+    // This device's id in the catalog; BootStrap until the catalog was opened.
+    virtual QZDeviceId getLocalDeviceId() { return localDeviceId_.load(); }
     // The catalog's bucket allocator for generated hashes.
-    virtual QZHashBucketDistribution& getHashBucketDistribution() = 0;
+    virtual QZHashBucketDistribution& getHashBucketDistribution() { return bucketDistribution_; }
     // Writes a resource in one transaction, running its hooks; sets `*stolenOut` (when given) when the record got a
     // new revision of this device. Returns the first nonzero error of the write or of a hook.
     virtual QZDBError upsertResource(const SourceLocation& location, QZResource* resource, bool replicated,
@@ -151,7 +165,9 @@ public:
     // Whether the replicator attached this catalog (a catalog on a volume or network storage).
     virtual bool isAttachedCatalog() = 0;
     // The catalog's configuration text of `key`, else `defaultValue`.
-    virtual std::string getConfigurationValue(const std::string& key, const std::string& defaultValue) = 0;
+    virtual std::string getConfigurationValue(const std::string& key, const std::string& defaultValue) {
+        return configuration_.getConfigurationValue(key, defaultValue);
+    }
 
     // ---- Media support ----
 
@@ -183,8 +199,9 @@ public:
     // Queues a file action on `url` (with `target` for moves and copies) to run after the commit.
     virtual void queueDeleteUrl(const SourceLocation& location, const QZFSPath& url, QZDeleteUrlAction action,
                                 const QZFSPath& target) = 0;
-    // The catalog's internal-data directory, created first with `create`.
-    virtual QZFSPath getCatalogInternalDataDirectory(bool create) = 0;
+    // The catalog's internal-data directory (calcCatalogInternalDataDirectory of the catalog path). With `create`,
+    // the first call creates it (once, even when that fails).
+    virtual QZFSPath getCatalogInternalDataDirectory(bool create);
     // The category mask new records fall back to; and the mask of the category titled `title` (0 when none).
     virtual int64_t getFallbackCategories() = 0;
     virtual int64_t getCategoryBitMask(const std::string& title) = 0;
@@ -237,35 +254,30 @@ public:
     // === Database access ===
     // The calling thread's pooled connection of the catalog's database, opened when needed. A catalog without a
     // database answers UnknownError.
-    virtual tl::expected<QZDBPooledConnection, QZDBError> getDBConnection() {
-        return tl::make_unexpected(QZDBError::UnknownError);
-    }
+    virtual tl::expected<QZDBPooledConnection, QZDBError> getDBConnection() { return pool_.get(); }
     // The connection the calling thread already holds, or NoMoreRows; never opens one.
-    virtual tl::expected<QZDBPooledConnection, QZDBError> getDBConnectionOrEmpty() {
-        return tl::make_unexpected(QZDBError::NoMoreRows);
-    }
-    // The catalog's name in the trace.
-    virtual InternedStringParam getInternedCatalogName() { return InternedStringParam(StringParam("")); }
+    virtual tl::expected<QZDBPooledConnection, QZDBError> getDBConnectionOrEmpty() { return pool_.getOrEmpty(); }
+    // The catalog's trace name, interned in the trace's string table on the first call.
+    virtual InternedStringParam getInternedCatalogName();
 
     // === Lifecycle, as the catalog server drives it ===
-    // Opens the database of `params` on the catalog thread; completes with the open's error (0 on success). A
-    // catalog without a database answers UnknownError.
-    virtual pplx::task<QZDBError> setDataSourceAsync(const QZCatalogInitParams& params) {
-        static_cast<void>(params);
-        return pplx::task_from_result(QZDBError::UnknownError);
-    }
+    // Tells the availability listeners the catalog is down (catalogDown(params.wipe)), runs setDataSource on the
+    // server's catalog thread (at once without a server) and, when it succeeded, tells them it is up again.
+    // Completes with setDataSource's error (0 on success).
+    virtual pplx::task<QZDBError> setDataSourceAsync(const QZCatalogInitParams& params);
     // The server that owns the catalog; null when none does.
-    virtual std::shared_ptr<QZCatalogServer> getCatalogServer() { return nullptr; }
-    // The catalog's name in the trace ("Lib/Photos" for /Users/a/Lib/Photos.quozdb).
-    virtual std::string getCatalogTraceName() { return {}; }
+    virtual std::shared_ptr<QZCatalogServer> getCatalogServer() { return server_; }
+    // The catalog's name in the trace ("Lib/Photos" for /Users/a/Lib/Photos.quozdb); empty without a catalog path.
+    virtual std::string getCatalogTraceName();
     // The catalog's periodic work, run on every catalog-thread tick.
     virtual void tick() {}
     // Marks the catalog as shutting down; `fast` lets it skip freeing what the process exit frees.
     virtual void shuttingDown(bool fast) { static_cast<void>(fast); }
     // The catalog's database file; empty before a data source is set.
-    virtual QZFSPath getCatalogPath() { return {}; }
-    // This device's id as the catalog's database records it; BootStrap when it cannot be read.
-    virtual QZDeviceId getLocalDeviceIdFromCatalog() { return QZDeviceId::BootStrap; }
+    virtual QZFSPath getCatalogPath();
+    // This device's id as the catalog's database records it (the NetworkNode row with IsThisDevice = 1);
+    // BootStrap without a connection, on a failed query or without such a row.
+    virtual QZDeviceId getLocalDeviceIdFromCatalog();
     // Whether the catalog records device `id` as deleted.
     virtual bool isDeletedDevice(QZDeviceId id) {
         static_cast<void>(id);
@@ -287,6 +299,116 @@ public:
     // when the transaction commits, dropped when it rolls back.
     QZMerkleTreeDirtyBits& getTransactedMerkleTreeDirtyBits(QZDBTransaction& transaction);
 
+    // === Catalog object and data source ===
+
+    // Chooses and opens the catalog's database file: validates the new path (121-126, 111 on a network share;
+    // nothing changes then), re-initialises the pool on it (an empty params path keeps the current catalog
+    // path), optionally moves the current catalog and its internal data there, backs up an older catalog, opens
+    // it (init) and hands the connection to the server. Call on the catalog thread. Returns 0 or the first error;
+    // after a failed open the pool is empty and the server holds no connection.
+    QZDBError setDataSource(QZCatalogInitParams& params);
+    // setDataSourceAsync with the current catalog path kept, wipe set and this catalog's transfer flag: the schema
+    // is created afresh in the same file.
+    pplx::task<QZDBError> wipeAsync();
+    // Checks the grandparent folder, the parent folder and the file of `path`, stopping at the first level that
+    // does not exist: 123/126 (grandparent locked/not writable), 122/125 (parent), 121/124 (file); else 0.
+    static QZDBError validateNewDBPath(const QZFSPath& path);
+    // The catalog path's folder.
+    QZFSPath getCatalogDirectory();
+    // The internal-data directory of a catalog at `path`: the configuration value "internalDir" when set, else
+    // defaultInternalDataDirectory(path).
+    QZFSPath calcCatalogInternalDataDirectory(const QZFSPath& path);
+    // "<folder of path>/<file name without extension> Internal Data".
+    static QZFSPath defaultInternalDataDirectory(const QZFSPath& path);
+    // Creates `path`, marks it hidden, keeps it out of search indexing and stores it as "internalDir".
+    void setCatalogInternalDataDirectory(const QZFSPath& path);
+    // The catalog's display name ("Lib/Photos"), cached on first use; empty without a catalog path.
+    std::string getCatalogName();
+    // The trace name.
+    std::string toString() { return getCatalogTraceName(); }
+    // This catalog's instance number as text, empty for the first catalog, to tell the locks of catalogs apart.
+    std::string getMultiMutexInstanceName() const;
+    // Whether the catalog lives on a removable drive or network storage (set by setDataSource).
+    bool isTransferCatalog() const { return transferCatalog_.load(); }
+    // Cancelled whenever the main thread starts waiting for the upsert mutex.
+    pplx::cancellation_token getMainThreadUpsertCancellationToken();
+
+    // === Catalog open and upgrade ===
+
+    // Opens the database of the pool on the calling thread's connection: creates the schema of a database with no
+    // tables (or with `params.wipe`), refuses a newer (100), too old (130) or unknown (110) one, upgrades an older
+    // one a version per transaction (140 failed, 150 cancelled or aborted, 12 no transaction), then runs
+    // postInit. Called by setDataSource on the catalog thread. Returns 0 or the error.
+    QZDBError init(QZCatalogInitParams& params);
+    // Before an upgrade: moves old "quozdbbackup" files of the catalog folder to the trash (keeping two, or with
+    // little space the newest one) and, with room for it, copies an older catalog file to
+    // "Quoz.<major>.<minor>.quozdbbackup" beside it. Nothing without a catalog file.
+    void checkIfUpgradeAndBackup();
+    // The stored "DBSchemaVersion" read by getDBVersionFromString; 0, 0 when absent.
+    void getCurrentDBVersion(uint32_t* major, uint32_t* minor);
+    // "5,576" gives 5 and 576; a text without a comma gives 1 and the number; anything else 0 and 0.
+    static void getDBVersionFromString(const std::string& text, uint32_t* major, uint32_t* minor);
+    // Sets the upgrading state; on a change keeps the machine awake (or lets it sleep again) and tells the
+    // application on the main thread.
+    void setUpgrading(bool upgrading);
+    bool isUpgrading() const { return upgrading_.load(); }
+    // Runs one read-only statement `sql` on the catalog file `path` without opening it as a catalog: the file is
+    // opened read-only, never created or changed. The rows as a JSON array; {"error", "errorMessage"} for a
+    // statement that does not prepare or is not read-only; null when the file cannot be opened.
+    static nlohmann::json queryCatalogFile(const QZFSPath& path, const std::string& sql);
+
+protected:
+    // The catalog's start-up work after the schema is ready, run inside init's last transaction; its error fails
+    // the open. Nothing here.
+    virtual QZDBError postInit(QZCatalogInitParams& params, bool reloadCaches);
+
+private:
+    void onLockCatalogUpsertMutex(bool locked);
+    void fireAvailability(bool up, bool wipe);
+    // Moves the old catalog file and internal data to the new path for setDataSource; true when the new path
+    // became the catalog path.
+    bool moveExistingCatalog(const QZFSPath& oldPath, const QZFSPath& newPath, const QZFSPath& oldInternal,
+                             const QZFSPath& newInternal);
+    void showMessage(const QZString& title, const QZString& text);
+    void reportUpgradeProgress(const QZString& message, uint32_t step, uint32_t total, bool finished);
+    QZDBError upgrade(QZDBConnection& connection, QZCatalogInitParams& params, const QZString& displayName);
+    QZDBError createSchema(QZCatalogInitParams& params);
+    QZDBError openCatalog(QZCatalogInitParams& params, QZDBError result);
+
+    QZAppServiceCallbacks* callbacks_;
+    std::shared_ptr<QZCatalogServer> server_;
+    QZDBConnectionPool pool_;
+    std::mutex pathMutex_; // guards the paths and the name caches
+    QZFSPath catalogPath_;
+    QZFSPath volumeRoot_;
+    QZFSPath internalDataDirectory_;
+    std::string catalogName_;
+    std::string traceName_;
+    int32_t internedTraceName_ = -1;
+    const int32_t instance_;
+    std::atomic<bool> transferCatalog_{false};
+    std::atomic<bool> changingDataSource_{false};
+    std::atomic<bool> internalDirectoryEnsured_{false};
+    std::atomic<bool> closing_{false};
+    std::atomic<bool> upgrading_{false};
+    std::atomic<QZDeviceId> localDeviceId_{QZDeviceId::BootStrap};
+    QZMutexBase cachesMutex_;
+    QZCatalogConfiguration configuration_;
+    // integration: transactedCaches_ = std::make_shared<QZTransactedCaches>(...) once the caches exist.
+    std::shared_ptr<QZTransactedCaches> transactedCaches_;
+    // integration: two QZCatalog::MerkleTreeCalculator members, constructed with false and with true.
+    QZHashBucketDistribution bucketDistribution_;
+    QZSharedPreferenceAccessor sharedPreferenceAccessor_;
+    QZSharedPreferences sharedPreferences_;
+    std::mutex availabilityMutex_; // guards availabilityListeners_
+    std::list<QZCatalogEventSupporter_Availability*> availabilityListeners_;
+    std::mutex upsertCancellationMutex_; // guards upsertCancellationSource_
+    pplx::cancellation_token_source upsertCancellationSource_;
+    std::unique_ptr<QZInstrumenter> mainThreadUpsertInstrumenter_; // main thread only
+
+    static std::atomic<int32_t> _nextInstance;
+
+public:
     // The mutex every catalog write holds.
     QZMutexBase& getUpsertMutex() { return upsertMutex; }
     // The transaction open on the calling thread's connection of this catalog, or null (also when the thread
@@ -330,7 +452,7 @@ private:
     std::atomic<bool> needsRepairRequested{false};
 
 private:
-    QZMutexBase upsertMutex;
+    QZMutexWithMainThreadNotification upsertMutex;
 
     // ---- Merkle tree ----
     static std::shared_ptr<MerkleTreeCalculator> makeMerkleTreeCalculator(bool includeResources);
@@ -482,3 +604,8 @@ private:
     std::recursive_mutex fieldListMutex;
     vector_map<const QZPersistableObjectTypeEntry*, std::vector<FieldMapping>> fieldListCache;
 };
+
+// Records in the preference "nasCatalogPaths" (a JSON object keyed by catalog path) that the catalog at
+// `catalogPath` lives on network storage at `networkPath`, for this `deviceId`; done on the main thread. Text that
+// is not a JSON object is replaced. Nothing when either path is empty.
+void writeNasCatalogPathToRegistry(const QZFSPath& catalogPath, const QZFSPath& networkPath, QZDeviceId deviceId);

@@ -196,6 +196,20 @@ QZDBError QZDBConnection::openFile(const QZFSPath& filePath, bool exclusive, int
     return QZDBError::NoError;
 }
 
+QZDBError QZDBConnection::openReadOnly(const QZFSPath& filePath) {
+    QZSQLiteGlobalStartup::ensure();
+    openedPath = filePath.path;
+    if (openedPath.empty())
+        return QZDBError::DBCannotOpen;
+    const int code = sqlite3_open_v2(openedPath.c_str(), &handle,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE, nullptr);
+    if (code != SQLITE_OK)
+        return QZDBError::DBCannotOpen;
+    QZInstrumentation::SQL::OpenedConnection(handle, openedPath);
+    sqlite3_extended_result_codes(handle, 1);
+    return QZDBError::NoError;
+}
+
 QZDBError QZDBConnection::runIntegrityCheck() {
     QZSQLBlindTrustQueryBuilder builder("PRAGMA integrity_check");
     std::shared_ptr<QZDBResult> result;

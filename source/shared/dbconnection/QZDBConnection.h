@@ -45,6 +45,10 @@ public:
     // the open fails; the first failing set-up statement's error otherwise.
     QZDBError openFile(const QZFSPath& path, bool exclusive, int rebuildPageSize, bool reportCacheSizeErrors,
                        bool checkIntegrity, const OnOpen& onOpen);
+    // Opens `path` read-only, without creating it and without any set-up statement, so that the file is never
+    // changed. Statements on a file that another connection holds locked fail at once instead of waiting.
+    // DBCannotOpen when it cannot be opened.
+    QZDBError openReadOnly(const QZFSPath& path);
     // "SQLite Error: " + the handle's last error message.
     static std::string getLastError(sqlite3* db);
 
