@@ -3,7 +3,9 @@
 #include "QZCatalogSqlFunctions.h"
 
 #include "QZKeywordTokenizer.h"
+#include "QZSQLAggregateFunctions.h"
 #include "QZSQLCollectionTable.h"
+#include "QZSQLFileRecordFunctions.h"
 #include "QZSQLFunctionRegistry.h"
 #include "QZSQLHashFunctions.h"
 #include "QZSQLRevisionFunctions.h"
@@ -31,5 +33,7 @@ int QZCatalogSqlFunctions::registerSqlFunctions(sqlite3* db) {
                               vector_set<long long>, vector_set<QZDateTime>, vector_set<QZBlob>>(db);
     QZSQLFunctionRegistry::registerFunctions(db, QZSQLHashFunctions::functions());
     QZSQLFunctionRegistry::registerFunctions(db, QZSQLRevisionFunctions::functions());
+    QZSQLFunctionRegistry::registerFunctions(db, QZSQLAggregateFunctions::functions());
+    QZSQLFunctionRegistry::registerFunctions(db, QZSQLFileRecordFunctions::functions());
     return code;
 }

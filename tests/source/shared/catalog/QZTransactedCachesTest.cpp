@@ -65,38 +65,6 @@ QZDateTime date(int64_t ms) {
     return QZDateTime::fromUnixEpochMS(ms, QZDateTime::kUnsetTZA);
 }
 
-// Stand-ins for the catalog's own aggregates, registered on the test connection.
-void countExcludeRejectedStep(sqlite3_context* context, int, sqlite3_value** values) {
-    auto* count = static_cast<int64_t*>(sqlite3_aggregate_context(context, sizeof(int64_t)));
-    if (count && sqlite3_value_type(values[0]) == SQLITE_INTEGER && sqlite3_value_int(values[0]) >= 0)
-        ++*count;
-}
-void countExcludeRejectedFinal(sqlite3_context* context) {
-    auto* count = static_cast<int64_t*>(sqlite3_aggregate_context(context, 0));
-    sqlite3_result_int64(context, count ? *count : 0);
-}
-struct MinDate {
-    bool any;
-    int64_t value;
-};
-void minDateStep(sqlite3_context* context, int, sqlite3_value** values) {
-    auto* state = static_cast<MinDate*>(sqlite3_aggregate_context(context, sizeof(MinDate)));
-    if (!state || sqlite3_value_type(values[0]) != SQLITE_INTEGER)
-        return;
-    const int64_t value = sqlite3_value_int64(values[0]);
-    if (!state->any || state->value == QZDateTime::kEmptyTime ||
-        (value != QZDateTime::kEmptyTime && value < state->value))
-        state->value = value;
-    state->any = true;
-}
-void minDateFinal(sqlite3_context* context) {
-    auto* state = static_cast<MinDate*>(sqlite3_aggregate_context(context, 0));
-    if (state && state->any)
-        sqlite3_result_int64(context, state->value);
-    else
-        sqlite3_result_null(context);
-}
-
 // Fills the fields the caches read from the current row.
 QZDBError populate(QZPersistableObject& record, QZDBResult& row) {
     if (auto node = dynamic_cast<QZNetworkNode*>(&record)) {
@@ -138,17 +106,11 @@ struct MediaRow {
 class QZTransactedCachesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The catalog's connections with its SQL functions, plus stand-ins for the two summary aggregates.
+        // The catalog's connections with its SQL functions.
         QZDBConnectionPoolInitParams params;
         params.path = QZFSPath(catalog->dir.path() + "/catalog.db");
         params.name = "Test";
-        params.onConnectionCreated = [](sqlite3* db) {
-            QZCatalogSqlFunctions::registerSqlFunctions(db);
-            sqlite3_create_function_v2(db, "COUNT_EXCLUDE_REJECTED", 1, SQLITE_UTF8, nullptr, nullptr,
-                                       countExcludeRejectedStep, countExcludeRejectedFinal, nullptr);
-            sqlite3_create_function_v2(db, "MINDATE_EXCLUDEEMPTY", 1, SQLITE_UTF8, nullptr, nullptr, minDateStep,
-                                       minDateFinal, nullptr);
-        };
+        params.onConnectionCreated = [](sqlite3* db) { QZCatalogSqlFunctions::registerSqlFunctions(db); };
         catalog->pool.initialize(params);
         ASSERT_EQ(QZCatalogSchema::loadSchema(catalog->pool, false), QZDBError::NoError);
         exec("CREATE INDEX Rejected ON Media (ContainingFolderHash, StarRating, DateRangeStart, DateRangeEnd);"
