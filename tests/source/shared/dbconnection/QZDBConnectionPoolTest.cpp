@@ -1,9 +1,11 @@
 // Connection pool: one connection per thread, reuse of released connections, handles.
 #include "QZDBConnectionPool.h"
+#include "QZObjectPool.h"
 #include "QZTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -96,6 +98,26 @@ TEST_F(QZDBConnectionPoolTest, AFailedOpenIsReportedAndRetried) {
     auto handle = uninitialised.get();
     ASSERT_FALSE(handle);
     EXPECT_EQ(handle.error(), QZDBError::UnknownError);
+}
+
+// A pool made in the storage of a destroyed one, while this thread still held the old pool's object, must create its
+// own object rather than hand out the old one (which belonged to another file).
+TEST(QZObjectPoolTest, APoolInTheStorageOfADestroyedOneNeverSeesItsHolds) {
+    int created = 0;
+    auto create = [&created](bool) -> tl::expected<int*, QZDBError> { return new int(++created); };
+    auto destroy = [](int* object) { delete object; };
+    std::optional<QZObjectPool<int>> pool;
+    pool.emplace(create, destroy);
+    auto first = pool->getForThread();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(**first, 1);
+    pool.reset(); // the hold is never released
+    pool.emplace(create, destroy);
+    EXPECT_FALSE(pool->getForThreadIfExist());
+    auto second = pool->getForThread();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(**second, 2);
+    pool->releaseForThread();
 }
 
 } // namespace
