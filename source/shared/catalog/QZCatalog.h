@@ -76,6 +76,7 @@ class QZSharedPreferences;
 class QZSQLQueryBuilder;
 class QZSQLSELECTQueryBuilder;
 class QZTransactedCaches;
+class QZSyncTree;
 class QZUser;
 struct QZCatalogInitParams;
 struct QZPersistableObjectTypeEntry;
@@ -603,6 +604,27 @@ private:
     // The resolved field lists, by kind (all link kinds under the Link kind).
     std::recursive_mutex fieldListMutex;
     vector_map<const QZPersistableObjectTypeEntry*, std::vector<FieldMapping>> fieldListCache;
+
+    // ---- Sync-tree replies ----
+public:
+    // Fills the haves of every bucket of `tree`, map by map, with the revisions this catalog holds, setting each
+    // bucket's haves flag; runs as a task on the catalog thread. Without a connection the maps from there on stay
+    // unfilled; a failed read stops the tree (isStopped).
+    pplx::task<void> fillHavesForBuckets(std::shared_ptr<QZSyncTree> tree);
+    // Answers the peer's haves of every bucket whose haves flag is set: they move to the bucket's wants, and one
+    // merge walk with this catalog's rows removes the wants this catalog holds in that or a newer version and
+    // adds its records that the peer lacks or holds older as records to load. Afterwards the wants are what the
+    // peer has and this catalog lacks or holds older. FetchFailed without a connection, else a failed read's error.
+    QZDBError fetchReplyForBucketHaves(const std::shared_ptr<QZSyncTree>& tree);
+    // Answers the peer's wants: adds the wanted records this catalog holds in exactly the wanted version to their
+    // buckets, sorted. A resource whose typed row is missing is left out and repaired. The pool's error without a
+    // connection, a failed read's error, or FetchFailed when a wanted resource's bucket is not in the tree; the
+    // maps answered so far stay filled.
+    QZDBError fetchReplyForBucketWants(const std::shared_ptr<QZSyncTree>& tree);
+    // Loads the records to load of every bucket (the list itself stays), stamps each with its entry's revision and
+    // adds it to the bucket's records, sorted. A missing resource is repaired and left out. The pool's error
+    // without a connection.
+    QZDBError fetchObjectsForSyncTree(std::shared_ptr<QZSyncTree> tree);
 };
 
 // Records in the preference "nasCatalogPaths" (a JSON object keyed by catalog path) that the catalog at
