@@ -251,6 +251,16 @@ TEST_F(QZCatalogFolderSearcherQuery, ExpandAddsAncestorsAndDescendantsAndEndsOnC
         searcher.addContainerFilterHelper(&catalog, false, nullptr, nullptr, containers, true);
         EXPECT_EQ(containers, c.expected) << c.name;
     }
+    // Many seeds reach the query as one bound collection.
+    std::set<QZHash> many{hashOf(6)};
+    for (uint8_t id = 100; id < 140; ++id)
+        many.insert(hashOf(id));
+    std::set<QZHash> expected = many;
+    expected.insert(hashOf(1));
+    Searcher widened(QZ_SOURCE_LOCATION);
+    widened.addContainerFilterHelper(&catalog, false, nullptr, nullptr, many, true);
+    EXPECT_EQ(many, expected);
+
     // Without expansion the set stays as it is.
     std::set<QZHash> containers{hashOf(6)};
     Searcher searcher(QZ_SOURCE_LOCATION);
