@@ -74,18 +74,21 @@ bool QZPersistedCatalogJobs::queueJob(const std::shared_ptr<QZPersistedJob>& job
         return false;
     {
         std::lock_guard lock(mutex);
-        size_t position = queue.size();
+        const QZPersistedJobPriority priority = job->priority;
+        auto position = queue.end();
         bool positionFound = false;
         bool stopped = false;
         std::shared_ptr<QZPersistedJob> merged;
         // One pass finds the priority position and asks the merge questions. A merge that stops the scan may
-        // have queued its result already, so the queue is not touched by index after that.
-        for (size_t i = 0; i < queue.size(); ++i) {
-            if (!positionFound && queue[i]->priority < job->priority) {
-                position = i;
+        // have queued its result already, so the scan's iterators are not used after that.
+        for (auto it = queue.begin(); it != queue.end(); ++it) {
+            if (!positionFound && (*it)->priority < priority) {
+                position = it;
                 positionFound = true;
+                if (!mayMerge)
+                    break;
             }
-            if (mayMerge && !tryMergeJobs(owner, merged, queue[i], job)) {
+            if (mayMerge && !tryMergeJobs(owner, merged, *it, job)) {
                 stopped = true;
                 break;
             }
@@ -94,7 +97,7 @@ bool QZPersistedCatalogJobs::queueJob(const std::shared_ptr<QZPersistedJob>& job
             QZInstrumentation::PersistedJob::Queued(catalogName, jobType(job), job->id, job->recid.load());
             if (!job->saveToCatalog(owner, false))
                 return false;
-            queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(position), job);
+            queue.insert(position, job);
             job->updateState(QZPersistedJobState::Queued, 0);
             bgTask->setProgress(queue.size(), job->getJobDescription());
         } else {
