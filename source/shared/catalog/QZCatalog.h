@@ -25,6 +25,7 @@
 #include "QZMutexWithMainThreadNotification.h"
 #include "QZNeeds.h"
 #include "QZNeedsCalculatorType.h"
+#include "QZPeriodicIterationRun.h"
 #include "QZSharedPreferenceAccessor.h"
 #include "QZSharedPreferences.h"
 #include "QZTRev.h"
@@ -56,6 +57,7 @@
 #include <vector>
 
 class QZAppServiceCallbacks;
+class QZCatalogDelegate_PersistedTasks;
 class QZCatalogEventSupporter_Availability;
 class QZCatalogServer;
 class QZDBResult;
@@ -71,6 +73,7 @@ class QZMediaMLHelper;
 class QZNeedsIdCache;
 class QZMerkleTree;
 class QZPersistableObject;
+class QZPersistedTask;
 class QZResource;
 class QZSharedPreferences;
 class QZSQLQueryBuilder;
@@ -80,6 +83,7 @@ class QZSyncTree;
 class QZUser;
 struct QZCatalogInitParams;
 struct QZPersistableObjectTypeEntry;
+enum class PersistedTaskCategory : uint32_t;
 
 // Every operation may be called from any thread; the catalog serialises them itself.
 class QZCatalog : public std::enable_shared_from_this<QZCatalog> {
@@ -270,8 +274,6 @@ public:
     virtual std::shared_ptr<QZCatalogServer> getCatalogServer() { return server_; }
     // The catalog's name in the trace ("Lib/Photos" for /Users/a/Lib/Photos.quozdb); empty without a catalog path.
     virtual std::string getCatalogTraceName();
-    // The catalog's periodic work, run on every catalog-thread tick.
-    virtual void tick() {}
     // Marks the catalog as shutting down; `fast` lets it skip freeing what the process exit frees.
     virtual void shuttingDown(bool fast) { static_cast<void>(fast); }
     // The catalog's database file; empty before a data source is set.
@@ -625,6 +627,43 @@ public:
     // adds it to the bucket's records, sorted. A missing resource is repaired and left out. The pool's error
     // without a connection.
     QZDBError fetchObjectsForSyncTree(std::shared_ptr<QZSyncTree> tree);
+
+    // ---- Persisted tasks ----
+public:
+    // Makes `delegate` (not owned) the one delegate of `category`, replacing an earlier one, then hands it every
+    // stored row of the category (delegatePersistedTasks) and returns that call's error.
+    QZDBError subscribeToPersistedTaskCategory(PersistedTaskCategory category,
+                                               QZCatalogDelegate_PersistedTasks* delegate);
+    // Removes the delegate of `category`; later rows of it stay stored, undelivered.
+    void unsubscribeFromPersistedTaskCategory(PersistedTaskCategory category);
+    // Hands `task` to the delegate of its category, outside every catalog lock; false when there is none.
+    bool delegatePersistedTask(const QZPersistedTask& task);
+    // Hands every stored row of `category` (all rows for All) to its delegate, in Id order, on the calling
+    // thread. NoError without doing anything while the catalog has no database path; else the query's error.
+    QZDBError delegatePersistedTasks(PersistedTaskCategory category);
+    // Inserts `task` and writes its new row id into its Id. With `delegate`, the row goes to its delegate once the
+    // calling thread's open transaction commits (never when it rolls back), at once without one; while the catalog
+    // is being opened it is only inserted. The pool's or the insert's error, nothing delegated, on failure.
+    QZDBError addPersistedTask(QZPersistedTask& task, bool delegate);
+    // Deletes the row with the task's Id; deleting a missing row succeeds.
+    QZDBError removePersistedTask(const QZPersistedTask& task);
+    // Set while the catalog is being opened: added rows are held back until the opening delivers all rows.
+    void setOpeningPersistedTasks(bool opening) { persistedTasksOpening = opening; }
+    // The catalog's periodic upkeep, run by the catalog thread every 1,000 ms: recently viewed media, a Merkle
+    // refresh every 300 s, the dynamic-index store, a full restamp (at most every 1,800 s) after a needs id was
+    // found missing, and the file-size cache.
+    virtual void tick();
+
+private:
+    std::mutex persistedTaskDelegatesMutex;
+    std::map<PersistedTaskCategory, QZCatalogDelegate_PersistedTasks*> persistedTaskDelegates;
+    std::atomic<bool> persistedTasksOpening{false};
+    QZPeriodicIterationRun merkleRefreshRun{std::chrono::seconds(300), std::chrono::seconds(300),
+                                            std::chrono::seconds(300), 5, "", {}};
+    QZPeriodicIterationRun dynamicIndexStoreRun{std::chrono::seconds(5), std::chrono::seconds(5),
+                                                std::chrono::seconds(60), 5, "", {}};
+    QZPeriodicIterationRun fullRestampRun{std::chrono::seconds(1800), std::chrono::seconds(1800),
+                                          std::chrono::seconds(1800), 5, "", {}};
 };
 
 // Records in the preference "nasCatalogPaths" (a JSON object keyed by catalog path) that the catalog at

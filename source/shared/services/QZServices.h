@@ -3,6 +3,10 @@
 
 #include "QZBatchService.h"
 
+#include <atomic>
+
+class QZPersistedJobsService;
+
 class QZServices {
 public:
     // The registry, made on first use. Never null.
@@ -10,9 +14,13 @@ public:
 
     // The batch service; it runs items once init() was called on it.
     QZBatchService* getBatchService() { return &batch_; }
+    // The persisted jobs service registered by its owner (not owned); null while none is. Null unregisters.
+    QZPersistedJobsService* getPersistedJobsService() { return persistedJobs_.load(); }
+    void setPersistedJobsService(QZPersistedJobsService* service) { persistedJobs_.store(service); }
 
 private:
     QZServices() = default;
 
     QZBatchService batch_;
+    std::atomic<QZPersistedJobsService*> persistedJobs_{nullptr};
 };
