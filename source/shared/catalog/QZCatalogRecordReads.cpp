@@ -342,6 +342,8 @@ template vector_set<QZDateTime> QZCatalog::searchResourcesVectorSet<QZDateTime>(
 template vector_set<long long> QZCatalog::searchResourcesVectorSet<long long>(QZSQLSELECTQueryBuilder&,
                                                                               const std::string&, const std::string&,
                                                                               pplx::cancellation_token);
+template vector_set<QZHash> QZCatalog::searchResourcesVectorSet<QZHash>(QZSQLSELECTQueryBuilder&, const std::string&,
+                                                                        const std::string&, pplx::cancellation_token);
 
 // ---- Searches of every record of a kind ----
 

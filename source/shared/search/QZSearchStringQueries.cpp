@@ -1,9 +1,10 @@
 // QZSearchStringQueries: the media dispatcher and the media field queries that need no look-up beyond a media
 // search: classification, aspect, date, file kind, extension, flash, GPS, rejectable flag, album hashes,
-// person hashes, file size, match-nothing and the refused SQL term.
+// person hashes, file size, import-session source, match-nothing and the refused SQL term.
 #include "QZSearchStringQueries.h"
 
 #include "QZCatalog.h"
+#include "QZCatalogImportSessionSearcher.h"
 #include "QZCatalogMediaSearcher.h"
 #include "QZInstrumentationSearchParser.h"
 #include "QZSQLSELECTQueryBuilder.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -108,7 +110,9 @@ void QZSearchStringQueries::executeMediaQueries(QZCatalogSearchBinder& binder, Q
     executeMediaQuery_Flash(binder, catalog, behavior);
     // integration: Folder, FolderHash (getAllHashesOfContainersTree)
     executeMediaQuery_Gpstagged(binder, catalog, behavior);
-    // integration: Importdate, Importdevice, ImportSessionSource, Lostoriginals, Ocr
+    // integration: Importdate, Importdevice
+    executeMediaQuery_ImportSessionSource(binder, catalog, behavior);
+    // integration: Lostoriginals, Ocr
     executeMediaQuery_MediaSQL(binder, catalog, behavior);
     // integration: Orphan, People
     executeMediaQuery_Personhash(binder, catalog, behavior);
@@ -327,6 +331,35 @@ void QZSearchStringQueries::executeMediaQuery_Gpstagged(QZCatalogSearchBinder& b
     QZCatalogSearchBinder* child = binder.push(binder.getInternalBindType(), BindType::And, "gpstagged");
     child->gpsLat.mergeModifiers(m);
     child->gpsLong.mergeModifiers(m);
+}
+
+void QZSearchStringQueries::executeMediaQuery_ImportSessionSource(QZCatalogSearchBinder& binder, QZCatalog* catalog,
+                                                                  int32_t) {
+    const auto& field = binder.virtualImportSessionSource;
+    if (field.empty())
+        return;
+    QZCatalogImportSessionSearcher searcher(QZ_SOURCE_LOCATION);
+    auto sessions = std::make_shared<QZCatalogSearchBinder>("ImportSessionSource");
+    QZBindingModifiers nameModifiers = field.modifiers();
+    nameModifiers.Not = false;
+    sessions->source.constrain(field.values, nameModifiers);
+    searcher.setSearchBinderFillInplace(sessions);
+    vector_set<QZHash> hashes;
+    if (catalog) {
+        QZSQLSELECTQueryBuilder builder("DISTINCT OBJ.UniqueHash", searcher.getTypeName(), false, false);
+        searcher.buildQuery(builder, catalog);
+        hashes = catalog->searchResourcesVectorSet<QZHash>(builder, "DISTINCT OBJ.UniqueHash", "OBJ.UniqueHash",
+                                                           pplx::cancellation_token::none());
+    }
+    // The column is empty for media from no session: an empty set written as "null or empty" would select
+    // them, so no session found matches nothing (and, negated, excludes nothing).
+    if (hashes.empty()) {
+        if (!field.modifiers().Not)
+            markNothing(binder.importSessionHash);
+        return;
+    }
+    binder.importSessionHash.constrain(std::vector<QZHash>(hashes.begin(), hashes.end()),
+                                       idModifiers(field.modifiers()));
 }
 
 void QZSearchStringQueries::executeMediaQuery_MediaSQL(QZCatalogSearchBinder& binder, QZCatalog*, int32_t) {

@@ -34,6 +34,8 @@ public:
                                                             int32_t behavior);
     static void executeMediaQuery_Ext(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
     static void executeMediaQuery_Flash(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    static void executeMediaQuery_ImportSessionSource(QZCatalogSearchBinder& binder, QZCatalog* catalog,
+                                                      int32_t behavior);
     static void executeMediaQuery_Gpstagged(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
     // A "media:" term never runs its text as SQL: it matches no media and is reported as ignored.
     static void executeMediaQuery_MediaSQL(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);

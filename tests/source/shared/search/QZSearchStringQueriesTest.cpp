@@ -121,6 +121,12 @@ TEST_F(QZSearchStringQueriesQuery, FieldQueriesFindTheirMedia) {
          [person](const Medium& m) { return std::count(person.begin(), person.end(), m.id) > 0; }},
         {"albumhash:" + named("no album").toString(false), [](const Medium&) { return false; }},
         {"media:\"1=1\"", [](const Medium&) { return false; }},
+        {"date:2020", [](const Medium&) { return true; }},
+        {"date:2019", [](const Medium&) { return false; }},
+        {"-date:2020", [](const Medium&) { return false; }},
+        {"source:card", [](const Medium& m) { return m.id <= 5; }},
+        {"source:tape", [](const Medium&) { return false; }},
+        {"-source:tape", [](const Medium&) { return true; }},
     };
     for (const Case& c : cases)
         EXPECT_EQ(find(c.search), where(c.expected)) << c.search;
