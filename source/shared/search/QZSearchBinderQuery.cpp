@@ -35,8 +35,8 @@ void matchFullText(int64_t offset, const QZPersistableObjectTypeEntry* kind, QZS
     if (m.GTE && m.LTE) {
         if (field->values.size() != 2)
             return;
-        condition = column + " BETWEEN " + builder.bind(field->values.front()) + " AND " +
-                    builder.bind(field->values.back());
+        condition =
+            column + " BETWEEN " + builder.bind(field->values.front()) + " AND " + builder.bind(field->values.back());
     } else if (m.GT || m.LT || m.GTE || m.LTE || m.Fuzzy || m.WildCardAll || m.Not || m.BitWise || m.MaskedValue ||
                (m.Equals && !separateExactTable)) {
         return;
@@ -53,9 +53,8 @@ void matchFullText(int64_t offset, const QZPersistableObjectTypeEntry* kind, QZS
         std::string text;
         for (const QZString& value : field->values)
             text += (text.empty() ? "\"" : joiner + "\"") + value.translate() + "\"";
-        const std::string match = QZStringUtil::replaceUnescaped(QZString(std::move(text)), {'%', '?'}, {'*', '_'},
-                                                                 nullptr)
-                                      .translate();
+        const std::string match =
+            QZStringUtil::replaceUnescaped(QZString(std::move(text)), {'%', '?'}, {'*', '_'}, nullptr).translate();
         if (match.empty())
             return;
         condition = column + " MATCH " + builder.bind(match);

@@ -373,8 +373,7 @@ void QZSearchStringQueries::executeMediaQuery_MediaSQL(QZCatalogSearchBinder& bi
     markNothing(binder.id);
 }
 
-void QZSearchStringQueries::executeMediaQuery_Personhash(QZCatalogSearchBinder& binder, QZCatalog* catalog,
-                                                         int32_t) {
+void QZSearchStringQueries::executeMediaQuery_Personhash(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t) {
     const auto& field = binder.virtualPersonHash;
     if (field.empty())
         return;

@@ -120,9 +120,9 @@ std::string QZValueBinder::sqlMakeLikeBind(QZSQLSELECTQueryBuilder& builder, con
         };
         if (modifiers.WeakLike)
             return like("%" + t + "%");
-        return join<T>({like(t), like(t + " %"), like(t + ",%"), like("% " + t + " %"), like("% " + t + ",%"),
-                        like("% " + t)},
-                       " OR ");
+        return join<T>(
+            {like(t), like(t + " %"), like(t + ",%"), like("% " + t + " %"), like("% " + t + ",%"), like("% " + t)},
+            " OR ");
     } else {
         ability = IndexAbility::IndexColumn;
         return column + " = " + builder.bind(value);
@@ -148,9 +148,7 @@ QZValueBinder::Result QZValueBinder::buildQuery(const std::vector<T>& values, QZ
                                                 const std::string& column, QZBindingModifiers modifiers) {
     Result result;
     const std::string joiner = modifiers.MustMatchAllValues ? " AND " : " OR ";
-    const auto wrap = [&modifiers](const std::string& text) {
-        return (modifiers.Not ? " NOT (" : " (") + text + ") ";
-    };
+    const auto wrap = [&modifiers](const std::string& text) { return (modifiers.Not ? " NOT (" : " (") + text + ") "; };
     const T none{};
 
     if (modifiers.ReturnNothing) {

@@ -89,13 +89,17 @@ TEST_F(QZSearchBinderQuery, SearchStringsBuildBoundConditionsAndFindTheirMedia) 
          " WHERE (( ((OBJ.StarRating >= ?1 AND OBJ.StarRating <= ?2)) ))",
          {"2", "4"},
          [](const Medium& m) { return m.rating >= 2 && m.rating <= 4; }},
-        {"-rating:4", " WHERE (( NOT ( (OBJ.StarRating = ?1) ) ))", {"4"},
+        {"-rating:4",
+         " WHERE (( NOT ( (OBJ.StarRating = ?1) ) ))",
+         {"4"},
          [](const Medium& m) { return m.rating != 4; }},
         {"make:Canon",
          " WHERE (( ( (" + kWordMatch + ") ) ))",
          {"'Canon'", "'Canon %'", "'Canon,%'", "'% Canon %'", "'% Canon,%'", "'% Canon'"},
          [](const Medium& m) { return m.make == "Canon"; }},
-        {"make:Can*", " WHERE (( (OBJ.CameraMake LIKE ?1) ))", {"'Can%'"},
+        {"make:Can*",
+         " WHERE (( (OBJ.CameraMake LIKE ?1) ))",
+         {"'Can%'"},
          [](const Medium& m) { return m.make == "Canon"; }},
         {"model:*", " WHERE ((Length(OBJ.CameraModel) > 0))", {}, [](const Medium& m) { return m.model.has_value(); }},
         {"flag:true", " WHERE (( ( (OBJ.IsFlagged = ?1) ) ))", {"1"}, [](const Medium& m) { return m.flagged; }},
@@ -227,7 +231,8 @@ TEST_F(QZSearchBinderQuery, SearchersBuildFromACopyUnlessFilledInPlace) {
     auto binder = parsed("keyword:beach");
     QZCatalogMediaSearcher copying(QZ_SOURCE_LOCATION);
     copying.setSearchBinder(binder);
-    const std::vector<uint32_t> beach = where([](const Medium& m) { return m.keywords.find("beach") != std::string::npos; });
+    const std::vector<uint32_t> beach =
+        where([](const Medium& m) { return m.keywords.find("beach") != std::string::npos; });
     EXPECT_EQ(run(copying), beach);
     EXPECT_EQ(binder->keywords.values.size(), 1u);
     EXPECT_TRUE(binder->id.values.empty());

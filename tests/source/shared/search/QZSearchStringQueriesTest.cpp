@@ -1,10 +1,10 @@
 // Tests of the media field queries: the conditions they leave in the binder tree for classification, file kinds
 // and flash, and the media that searches through them find in a catalog of 30 media.
+#include "QZSearchStringQueries.h"
 #include "QZCatalogMediaSearcher.h"
 #include "QZMediaCatalogFixture.h"
 #include "QZPersistableObjectTypes.h"
 #include "QZSearchStringParse.h"
-#include "QZSearchStringQueries.h"
 #include "QZSearchVisitor.h"
 
 #include <gtest/gtest.h>
