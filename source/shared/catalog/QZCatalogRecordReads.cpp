@@ -339,6 +339,11 @@ vector_set<T> QZCatalog::searchResourcesVectorSet(QZSQLSELECTQueryBuilder& build
 template vector_set<QZDateTime> QZCatalog::searchResourcesVectorSet<QZDateTime>(QZSQLSELECTQueryBuilder&,
                                                                                 const std::string&, const std::string&,
                                                                                 pplx::cancellation_token);
+template vector_set<long long> QZCatalog::searchResourcesVectorSet<long long>(QZSQLSELECTQueryBuilder&,
+                                                                              const std::string&, const std::string&,
+                                                                              pplx::cancellation_token);
+template vector_set<QZHash> QZCatalog::searchResourcesVectorSet<QZHash>(QZSQLSELECTQueryBuilder&, const std::string&,
+                                                                        const std::string&, pplx::cancellation_token);
 
 // ---- Searches of every record of a kind ----
 

@@ -1,5 +1,6 @@
 // QZCatalogSearcher: copying, the lifetime trace and the base conditions every searcher appends last.
 #include "QZCatalogSearcher.h"
+#include "QZCatalogSearchBinder.h"
 
 #include "QZInstrumentationCatalogSearcher.h"
 #include "QZPersistableObjectTypeEntry.h"
@@ -94,7 +95,13 @@ void QZCatalogSearcher::buildQuery(QZSQLSELECTQueryBuilder& builder, QZCatalog* 
     if (binder) {
         // The binder writes its own conditions; a copy does unless fillInplace, kept alive by the builder.
         // integration: if unfilled, QZSearchStringEngine::parseTo("__binder:CatalogSearcher", *binder, flags)
-        // integration: fillInplace ? binder->buildQuery(*this, builder, catalog) : copy + builder.addDestructAction
+        if (fillInplace) {
+            binder->buildQuery(*this, builder, catalog);
+        } else {
+            auto copy = std::make_shared<QZCatalogSearchBinder>(*binder);
+            copy->buildQuery(*this, builder, catalog);
+            builder.addDestructAction([copy] {});
+        }
     }
     if (!includedIds.empty())
         builder.addWhereAND(builder.bindCollection("OBJ.Id", true, includedIds));

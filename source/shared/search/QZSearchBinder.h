@@ -15,6 +15,10 @@
 #include <vector>
 
 class QZCatalog;
+class QZCatalogSearcher;
+class QZFTSBindField;
+class QZSQLSELECTQueryBuilder;
+class QZString;
 struct QZPersistableObjectTypeEntry;
 
 class QZSearchBinder {
@@ -106,6 +110,28 @@ public:
     // True when every binder that constrains anything constrains exactly one field and that is a category field;
     // false when some binder constrains another field or two fields; no value when nothing is constrained.
     std::optional<bool> hasCategoriesAndOnlyCategories() const;
+
+    // ---- Query assembly (QZSearchBinderQuery.cpp) ----
+
+    // Binds the tree for the searcher's record kind, runs its bind actions and ANDs the tree's WHERE text, in
+    // parentheses, into `builder`; an empty text adds nothing. Index hints go to `searcher`. `catalog` may be
+    // null: full-text fields then match nothing.
+    void buildQuery(QZCatalogSearcher& searcher, QZSQLSELECTQueryBuilder& builder, QZCatalog* catalog);
+    // Binds this binder for `kind` and runs the bind actions of `kind` (or a kind it derives from) in the order
+    // added, stopping when one marks the binder as returning nothing; then does the same for each child.
+    void bindToCatalog(QZCatalog* catalog, const QZPersistableObjectTypeEntry* kind);
+    // The WHERE text of this binder and its descendants (without the word WHERE), every value bound to
+    // `builder`; empty when nothing is constrained.
+    std::string getWhereClauses(QZCatalogSearcher& searcher, QZSQLSELECTQueryBuilder& builder, QZCatalog* catalog);
+    // The clauses of one bound field; gives the searcher the field's index hint at `priority`.
+    std::vector<std::string> buildQueryAndIndex(QZCatalogSearcher& searcher, QZSQLSELECTQueryBuilder& builder,
+                                                const QZBindFieldBase& field, int priority);
+    // Adds, for `kind`, the action that matches `field` (a field of this binder) through its full-text table and
+    // turns what it finds into a constraint on the binder's id field.
+    void addFTSBindAction(const QZPersistableObjectTypeEntry* kind, QZFTSBindField& field);
+    // Whether `value` can be sent to a full-text MATCH: without wildcards always; with them only when it holds
+    // no "_" and "%" at most as its last character.
+    static bool canBeParsedByMATCH(const QZString& value, const QZBindingModifiers& modifiers);
 
 private:
     void bindVirtualField(const char* name, QZBindFieldBase& field, int32_t token, const QZBindingModifiers& modifiers);

@@ -4,6 +4,8 @@
 
 #include "QZInstrumentationSearchParser.h"
 #include "QZPersistableObjectTypes.h"
+#include "QZResource.h"
+#include "QZSearchStringQueries.h"
 #include "QZStringUtilDisplay.h"
 
 #include <charconv>
@@ -58,9 +60,8 @@ void reportIgnored(const std::string& warning) {
 }
 
 // The query actions of the record kinds; each resolves the virtual fields of a binder tree for its kind.
-void executeMediaQueries([[maybe_unused]] QZCatalogSearchBinder& binder, [[maybe_unused]] QZCatalog* catalog,
-                         [[maybe_unused]] int32_t behavior) {
-    // integration: QZSearchStringQueries::executeMediaQueries(binder, catalog, behavior);
+void executeMediaQueries(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior) {
+    QZSearchStringQueries::executeMediaQueries(binder, catalog, behavior);
 }
 void executeFolderQueries([[maybe_unused]] QZCatalogSearchBinder& binder, [[maybe_unused]] QZCatalog* catalog,
                           [[maybe_unused]] int32_t behavior) {
@@ -239,7 +240,7 @@ template <typename T> antlrcpp::Any QZSearchVisitor::bindTerm(antlr4::tree::Pars
 
 antlrcpp::Any QZSearchVisitor::bindFullTextTerm(antlr4::tree::ParseTree* context, QZFTSBindField& field) {
     antlrcpp::Any term = bindTerm<QZString>(context, field);
-    // integration: binder->addFTSBindAction(QZResource::Type, field);
+    binder->addFTSBindAction(QZResource::Type, field);
     return term;
 }
 
