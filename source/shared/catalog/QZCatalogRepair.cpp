@@ -2,7 +2,7 @@
 // record can be loaded and sent to peers again.
 #include "QZCatalog.h"
 
-#include "QZBJsonElement.h"
+#include "QZBJsonWellFormed.h"
 #include "QZCatalogUpsertMutexLock.h"
 #include "QZDBResult.h"
 #include "QZDBTransactionError.h"
@@ -54,23 +54,6 @@ QZKindCode kindOf(const QZTRevKindAndVersion& kindAndVersion) {
 
 uint16_t bucketOf(const QZHash& hash) {
     return static_cast<uint16_t>((hash.data()[0] << 4) | (hash.data()[1] >> 4));
-}
-
-// Whether `bytes` are whole binary JSON elements: each fits before the end, and containers close in order.
-bool isWellFormedBJson(const std::vector<uint8_t>& bytes) {
-    const uint8_t* end = bytes.data() + bytes.size();
-    int depth = 0;
-    for (const uint8_t* p = bytes.data(); p < end;) {
-        QZBJsonElement element(p, end);
-        if (!element.fits())
-            return false;
-        if (element.isContainerStart())
-            ++depth;
-        else if (element.isEnd() && --depth < 0)
-            return false;
-        p += element.length();
-    }
-    return depth == 0;
 }
 
 // Adds the Resource rows with `id` (when not 0) or `hash` (when not empty) to both indexes.

@@ -232,35 +232,24 @@ void bucketLocalFilesReplace(sqlite3_context* context, int, sqlite3_value** argv
 
 // ---- Registration ----
 
-// Keeps exceptions inside the callback: SQLite is C and cannot unwind them.
-template <Registry::Scalar body> void guarded(sqlite3_context* context, int argc, sqlite3_value** argv) {
-    try {
-        body(context, argc, argv);
-    } catch (const std::bad_alloc&) {
-        sqlite3_result_error_nomem(context);
-    } catch (...) {
-        sqlite3_result_null(context);
-    }
-}
-
 const Registry::Function kFunctions[] = {
-    {"local_purgeable", 1, Registry::kDeterministic, guarded<localPurgeable>},
-    {"rvn_formats", 1, Registry::kDeterministic, guarded<rvnFormats>},
-    {"rvnd_formats", 1, Registry::kDeterministic, guarded<rvndFormats>},
-    {"QZLocalFile", 1, Registry::kDeterministic, guarded<localFileText>},
-    {"QZLocalFiles", 1, Registry::kDeterministic, guarded<localFilesText>},
-    {"QZScannerFiles", 1, Registry::kDeterministic, guarded<scannerFilesText>},
-    {"QZBucketLocalFiles", 1, Registry::kDeterministic, guarded<bucketLocalFilesText>},
-    {"QZLocalFileTypes", 1, Registry::kDeterministic, guarded<localFileTypes>},
-    {"QZFileTypes", 1, Registry::kDeterministic, guarded<fileTypes>},
-    {"QZFile", 1, Registry::kDeterministic, guarded<fileText>},
-    {"QZFiles", 1, Registry::kDeterministic, guarded<filesText>},
-    // integration: {"QZBundleManifest", 1, Registry::kDeterministic, guarded<bundleManifestText>} once
+    {"local_purgeable", 1, Registry::kDeterministic, Registry::guarded<localPurgeable>},
+    {"rvn_formats", 1, Registry::kDeterministic, Registry::guarded<rvnFormats>},
+    {"rvnd_formats", 1, Registry::kDeterministic, Registry::guarded<rvndFormats>},
+    {"QZLocalFile", 1, Registry::kDeterministic, Registry::guarded<localFileText>},
+    {"QZLocalFiles", 1, Registry::kDeterministic, Registry::guarded<localFilesText>},
+    {"QZScannerFiles", 1, Registry::kDeterministic, Registry::guarded<scannerFilesText>},
+    {"QZBucketLocalFiles", 1, Registry::kDeterministic, Registry::guarded<bucketLocalFilesText>},
+    {"QZLocalFileTypes", 1, Registry::kDeterministic, Registry::guarded<localFileTypes>},
+    {"QZFileTypes", 1, Registry::kDeterministic, Registry::guarded<fileTypes>},
+    {"QZFile", 1, Registry::kDeterministic, Registry::guarded<fileText>},
+    {"QZFiles", 1, Registry::kDeterministic, Registry::guarded<filesText>},
+    // integration: {"QZBundleManifest", 1, Registry::kDeterministic, Registry::guarded<bundleManifestText>} once
     // QZBundleManifest (deserializeFromBJson, toString) exists.
-    {"Resolution", 1, Registry::kDeterministic, guarded<resolution>},
-    {"upgrade466scannerfiles", 2, Registry::kDeterministic, guarded<upgrade466ScannerFiles>},
+    {"Resolution", 1, Registry::kDeterministic, Registry::guarded<resolution>},
+    {"upgrade466scannerfiles", 2, Registry::kDeterministic, Registry::guarded<upgrade466ScannerFiles>},
     // Rewrites stored bucket lists: callable from top-level SQL only, never from a catalog file's schema.
-    {"QZBucketLocalFilesReplace", 5, Registry::kDeterministic, guarded<bucketLocalFilesReplace>, nullptr, nullptr,
+    {"QZBucketLocalFilesReplace", 5, Registry::kDeterministic, Registry::guarded<bucketLocalFilesReplace>, nullptr, nullptr,
      true},
 };
 

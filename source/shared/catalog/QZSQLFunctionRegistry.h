@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <new>
 #include <span>
 
 class QZSQLFunctionRegistry {
@@ -30,4 +31,16 @@ public:
     // Registers every function on `db`. A failed registration leaves that function missing and the others in place;
     // returns the number of functions registered.
     static int registerFunctions(sqlite3* db, std::span<const Function> functions);
+
+    // `body` as a callback that keeps exceptions inside it, since SQLite is C and cannot unwind them: out of memory
+    // gives SQLite's out-of-memory error, anything else a NULL result.
+    template <Scalar body> static void guarded(sqlite3_context* context, int argc, sqlite3_value** argv) {
+        try {
+            body(context, argc, argv);
+        } catch (const std::bad_alloc&) {
+            sqlite3_result_error_nomem(context);
+        } catch (...) {
+            sqlite3_result_null(context);
+        }
+    }
 };

@@ -138,20 +138,9 @@ void fromBase19(sqlite3_context* context, int, sqlite3_value** argv) {
     sqlite3_result_blob(context, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
 }
 
-// Keeps exceptions inside the callback: SQLite is C and cannot unwind them.
-template <Registry::Scalar body> void guarded(sqlite3_context* context, int argc, sqlite3_value** argv) {
-    try {
-        body(context, argc, argv);
-    } catch (const std::bad_alloc&) {
-        sqlite3_result_error_nomem(context);
-    } catch (...) {
-        sqlite3_result_null(context);
-    }
-}
-
 const Registry::Function kFunctions[] = {
-    {"GeneratedHash", 0, Registry::kPlain, guarded<generatedHash>},
-    {"HashFromHex", 1, Registry::kPlain, guarded<hashFromHex>},
+    {"GeneratedHash", 0, Registry::kPlain, Registry::guarded<generatedHash>},
+    {"HashFromHex", 1, Registry::kPlain, Registry::guarded<hashFromHex>},
     {"hash_change_bucket", 2, Registry::kPlain, hashChangeBucket},
     {"EmptyHash", 0, Registry::kDeterministic, emptyHash},
     {"bucket", 1, Registry::kDeterministic, bucket},
@@ -159,9 +148,9 @@ const Registry::Function kFunctions[] = {
     {"MediaMLHash", 1, Registry::kDeterministic, mediaMLHash},
     {"MLHashToMediaHash", 1, Registry::kDeterministic, mlHashToMediaHash},
     {"SHA160", 1, Registry::kDeterministic, sha160},
-    {"ToBase19", 1, Registry::kDeterministic, guarded<toBase19>},
-    {"FromBase19", 1, Registry::kDeterministic, guarded<fromBase19>},
-    {"CalculatedHash", 2, Registry::kDeterministic, guarded<calculatedHash>},
+    {"ToBase19", 1, Registry::kDeterministic, Registry::guarded<toBase19>},
+    {"FromBase19", 1, Registry::kDeterministic, Registry::guarded<fromBase19>},
+    {"CalculatedHash", 2, Registry::kDeterministic, Registry::guarded<calculatedHash>},
 };
 
 } // namespace

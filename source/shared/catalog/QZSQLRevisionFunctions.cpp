@@ -285,29 +285,18 @@ void trevHex(sqlite3_context* context, int, sqlite3_value** argv) {
         sqlite3_result_stdstring(context, QZTRev(bytes).toString(false));
 }
 
-// Keeps exceptions inside the callback: SQLite is C and cannot unwind them.
-template <Registry::Scalar body> void guarded(sqlite3_context* context, int argc, sqlite3_value** argv) {
-    try {
-        body(context, argc, argv);
-    } catch (const std::bad_alloc&) {
-        sqlite3_result_error_nomem(context);
-    } catch (...) {
-        sqlite3_result_null(context);
-    }
-}
-
 const Registry::Function kFunctions[] = {
-    {"merkle_from_trev", 1, Registry::kPlain, nullptr, guarded<merkleFromTRevStep>, merkleFinal},
-    {"merkle_from_trev2", 2, Registry::kPlain, nullptr, guarded<merkleFromTRev2Step>, merkleFinal},
+    {"merkle_from_trev", 1, Registry::kPlain, nullptr, Registry::guarded<merkleFromTRevStep>, merkleFinal},
+    {"merkle_from_trev2", 2, Registry::kPlain, nullptr, Registry::guarded<merkleFromTRev2Step>, merkleFinal},
     {"hashxor", 1, Registry::kDeterministic, nullptr, hashXorStep, hashXorFinal},
     {"hashxor2", 2, Registry::kDeterministic, nullptr, hashXor2Step, hashXorFinal},
     {"hashxor3", 3, Registry::kDeterministic, nullptr, hashXor3Step, hashXorFinal},
-    {"trev", 1, Registry::kPlain, guarded<trev>},
-    {"trevver", 1, Registry::kPlain, guarded<trevver>},
+    {"trev", 1, Registry::kPlain, Registry::guarded<trev>},
+    {"trevver", 1, Registry::kPlain, Registry::guarded<trevver>},
     {"trevtime", 1, Registry::kPlain, trevtime},
     {"trevver_change_kindcode", 2, Registry::kPlain, trevverChangeKindCode},
     {"trev_upgrade", 4, Registry::kPlain, trevUpgrade},
-    {"QZTRev", 1, Registry::kDeterministic, guarded<trevHex>},
+    {"QZTRev", 1, Registry::kDeterministic, Registry::guarded<trevHex>},
     {"trev_from_parts", 2, Registry::kDeterministic, trevFromParts},
     {"TRevKindAndVersion", 2, Registry::kDeterministic, trevKindAndVersion},
     {"trev_steal", 3, Registry::kDeterministic, trevSteal},

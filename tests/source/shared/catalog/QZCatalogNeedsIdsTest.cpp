@@ -24,6 +24,7 @@ using QZInstrumentation::TextLevel;
 // The fake catalog with the catalog's own needs ids in place of its in-memory stand-ins.
 class NeedsCatalog : public QZTest::DatabaseCatalog {
 public:
+    NeedsCatalog() : DatabaseCatalog(true) {}
     using QZCatalog::getIdForNeeds;
     QZNeeds getNeedsForId(uint32_t id) override { return QZCatalog::getNeedsForId(id); }
     uint32_t getIdForNeeds(const QZNeeds& needs) override { return QZCatalog::getIdForNeeds(needs); }
@@ -45,12 +46,6 @@ QZNeeds needsOf(std::initializer_list<std::pair<uint32_t, uint8_t>> devices) {
 class QZCatalogNeedsIdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The schema's indexes call the catalog's SQL functions.
-        QZDBConnectionPoolInitParams params;
-        params.path = QZFSPath(catalog->dir.path() + "/catalog.db");
-        params.name = "Test";
-        params.onConnectionCreated = [](sqlite3* db) { QZCatalogSqlFunctions::registerSqlFunctions(db); };
-        catalog->pool.initialize(params);
         ASSERT_EQ(QZCatalogSchema::loadSchema(catalog->pool, false), QZDBError::NoError);
     }
 

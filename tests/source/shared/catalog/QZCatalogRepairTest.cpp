@@ -38,12 +38,6 @@ std::string kindAndVersion(uint32_t version, uint32_t device, uint8_t kind) {
 class QZCatalogRepairTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The schema's indexes call the catalog's SQL functions.
-        QZDBConnectionPoolInitParams params;
-        params.path = QZFSPath(catalog->dir.path() + "/catalog.db");
-        params.name = "Test";
-        params.onConnectionCreated = [](sqlite3* db) { QZCatalogSqlFunctions::registerSqlFunctions(db); };
-        catalog->pool.initialize(params);
         ASSERT_EQ(QZCatalogSchema::loadSchema(catalog->pool, false), QZDBError::NoError);
         catalog->localDevice = QZDeviceId(77);
     }
@@ -75,7 +69,7 @@ protected:
         return connection->queryRow(builder, result, false) == QZDBError::NoError ? result->fetchString(0) : "error";
     }
 
-    std::shared_ptr<QZTest::DatabaseCatalog> catalog = std::make_shared<QZTest::DatabaseCatalog>();
+    std::shared_ptr<QZTest::DatabaseCatalog> catalog = std::make_shared<QZTest::DatabaseCatalog>(true);
 };
 
 TEST_F(QZCatalogRepairTest, TheResourceRowsAreMadeToAgreeWithTheTypedRow) {

@@ -106,12 +106,6 @@ struct MediaRow {
 class QZTransactedCachesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The catalog's connections with its SQL functions.
-        QZDBConnectionPoolInitParams params;
-        params.path = QZFSPath(catalog->dir.path() + "/catalog.db");
-        params.name = "Test";
-        params.onConnectionCreated = [](sqlite3* db) { QZCatalogSqlFunctions::registerSqlFunctions(db); };
-        catalog->pool.initialize(params);
         ASSERT_EQ(QZCatalogSchema::loadSchema(catalog->pool, false), QZDBError::NoError);
         exec("CREATE INDEX Rejected ON Media (ContainingFolderHash, StarRating, DateRangeStart, DateRangeEnd);"
              "CREATE INDEX MediaNeedsId ON Media (NeedsId);");
@@ -195,7 +189,7 @@ protected:
     uint64_t scalar(Scalar key) { return caches->getScalarCache().findItem(key); }
     template <class F> auto onOtherThread(F read) { return std::async(std::launch::async, read).get(); }
 
-    std::shared_ptr<DatabaseCatalog> catalog = std::make_shared<DatabaseCatalog>();
+    std::shared_ptr<DatabaseCatalog> catalog = std::make_shared<DatabaseCatalog>(true);
     std::shared_ptr<QZTransactedCaches> caches;
     SafeModeServices services;
     std::vector<int> events;
