@@ -45,9 +45,7 @@ std::shared_ptr<QZResource> QZCatalogResourceResults::getAtIndex(int i) const {
     if (i < 0 || static_cast<uint64_t>(i) >= count || !catalog)
         return nullptr;
     const QZCatalogCursorResult& row = rows->at(static_cast<size_t>(i));
-    // integration: return catalog->getResourceByID(row.typeEntry, row.id);
-    static_cast<void>(row);
-    return nullptr;
+    return catalog->getResourceByID(row.typeEntry, row.id);
 }
 
 int64_t QZCatalogResourceResults::find(uint32_t id) const {

@@ -6,6 +6,7 @@
 #include "QZDBResult.h"
 #include "QZDatabaseCatalog.h"
 #include "QZMedia.h"
+#include "QZRecordStoreCatalog.h"
 #include "QZSQLBlindTrustQueryBuilder.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,20 @@ TEST(QZCatalogResourceResultsTest, RecordsAreLoadedOnlyForCountedPositionsWithAC
     QZCatalogResults<QZMedia> typed(&catalog);
     typed.appendResourceById(1, kMedia);
     EXPECT_EQ(typed.getAtIndexTyped(1), nullptr);
+}
+
+TEST(QZCatalogResourceResultsTest, ARecordIsLoadedFromTheCatalogByItsRowId) {
+    auto catalog = std::make_shared<QZTest::RecordStoreCatalog>();
+    auto stored = std::make_shared<QZMedia>(catalog.get());
+    ASSERT_EQ(catalog->upsertResource(QZ_SOURCE_LOCATION, stored.get(), false, nullptr, false, QZDeviceId::Empty, false),
+              QZDBError::NoError);
+    QZCatalogResults<QZMedia> results(catalog.get());
+    results.appendResourceById(stored->getId() + 1000, kMedia);
+    results.appendResourceById(stored->getId(), kMedia);
+    EXPECT_EQ(results.getAtIndexTyped(0), nullptr) << "no such row";
+    std::shared_ptr<QZMedia> loaded = results.getAtIndexTyped(1);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getUniqueHash(), stored->getUniqueHash());
 }
 
 TEST(QZCatalogResourceResultsTest, AppendFromDataTakesEachObjectsIdAndKind) {
