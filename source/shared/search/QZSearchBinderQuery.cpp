@@ -114,7 +114,9 @@ std::string QZSearchBinder::getWhereClauses(QZCatalogSearcher& searcher, QZSQLSE
     for (const std::string& clause : clauses) {
         if (clause.empty())
             continue;
-        text += text.empty() ? "(" + clause + ")" : " " + sqlWord(internalBindType_) + " (" + clause + ")";
+        if (!text.empty())
+            text.append(" ").append(sqlWord(internalBindType_)).append(" ");
+        text.append("(").append(clause).append(")");
     }
     forEachChild([&](QZSearchBinder& child) {
         const std::string childText = child.getWhereClauses(searcher, builder, catalog);
@@ -124,10 +126,10 @@ std::string QZSearchBinder::getWhereClauses(QZCatalogSearcher& searcher, QZSQLSE
         if (text.empty())
             text += negated ? " NOT (" : " (";
         else if (negated)
-            text += " " + sqlWord(internalBindType_) + " NOT (";
+            text.append(" ").append(sqlWord(internalBindType_)).append(" NOT (");
         else
-            text += " " + sqlWord(child.getExternalBindType()) + " (";
-        text += childText + ")";
+            text.append(" ").append(sqlWord(child.getExternalBindType())).append(" (");
+        text.append(childText).append(")");
     });
     return text;
 }

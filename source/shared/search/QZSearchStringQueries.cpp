@@ -280,7 +280,7 @@ void QZSearchStringQueries::executeMediaQuery_Ext(QZCatalogSearchBinder& binder,
         binder.push(negated ? BindType::Not : binder.getInternalBindType(), BindType::Or, "Ext/NOT");
     std::vector<QZString> formats;
     for (const QZString& value : field.values)
-        formats.push_back(QZString("|" + value.translate() + "|"));
+        formats.push_back(QZString(std::string("|").append(value.translate()).append("|")));
     std::sort(formats.begin(), formats.end(), QZBindFieldLess<QZString>());
     child->formats.addWithoutConstraining(std::move(formats), {});
     child->formats.modifiers().WeakLike = true;

@@ -90,7 +90,10 @@ std::string QZSyncTree::bucketTypeToString(QZBucketType type) {
 
 std::string QZSyncTree::bucketTypesString() const {
     std::string text;
-    for (const QZBucketMap& map : bucketMaps)
-        text += (text.empty() ? "" : " ") + bucketTypeToString(map.getType());
+    for (const QZBucketMap& map : bucketMaps) {
+        if (!text.empty())
+            text += ' ';
+        text += bucketTypeToString(map.getType());
+    }
     return text;
 }
