@@ -399,7 +399,6 @@ private:
     QZCatalogConfiguration configuration_;
     // integration: transactedCaches_ = std::make_shared<QZTransactedCaches>(...) once the caches exist.
     std::shared_ptr<QZTransactedCaches> transactedCaches_;
-    // integration: two QZCatalog::MerkleTreeCalculator members, constructed with false and with true.
     QZHashBucketDistribution bucketDistribution_;
     QZSharedPreferenceAccessor sharedPreferenceAccessor_;
     QZSharedPreferences sharedPreferences_;
