@@ -3,6 +3,7 @@
 #include "QZCatalog.h"
 
 #include "QZAppServiceCallbacks.h"
+#include "QZBaseEvent.h"
 #include "QZCatalogEventSupporter_Availability.h"
 #include "QZCatalogInitParams.h"
 #include "QZCatalogServer.h"
@@ -13,6 +14,7 @@
 #include "QZInstrumenter.h"
 #include "QZPlatformBase.h"
 #include "QZPreferences.h"
+#include "QZTransactedCaches.h"
 #include "QZSpecialContexts.h"
 #include "QZString.h"
 #include "ThreadSwitch.h"
@@ -49,6 +51,15 @@ QZCatalog::QZCatalog(QZAppServiceCallbacks* callbacks, std::shared_ptr<QZCatalog
       configuration_(pool_, upsertMutex), sharedPreferenceAccessor_(this),
       sharedPreferences_(&sharedPreferenceAccessor_),
       upsertMutex([this](bool mainThreadWaits) { onLockCatalogUpsertMutex(mainThreadWaits); }) {
+    QZTransactedCachesHost host;
+    host.populate = [this](QZPersistableObject& record, QZDBResult& row) { return populateObject(record, row); };
+    host.isTransferCatalog = [this] { return isTransferCatalog(); };
+    // integration: host.getPurgeableSizeForLibrary once the catalog sums the library's purgeable bytes.
+    host.services = callbacks_;
+    host.fireEventOnMainThread = [this](std::unique_ptr<QZBaseEvent> event) {
+        callbacks_->fireEventOnMainThread(nullptr, std::move(event));
+    };
+    transactedCaches_ = std::make_shared<QZTransactedCaches>(std::move(host));
     Platform::QZPlatformBase* platform = Platform::get();
     QZPreferences::Container* prefs = platform ? platform->prefs() : nullptr;
     if (!prefs)

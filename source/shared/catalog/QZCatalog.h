@@ -333,6 +333,9 @@ public:
     std::string getMultiMutexInstanceName() const;
     // Whether the catalog lives on a removable drive or network storage (set by setDataSource).
     bool isTransferCatalog() const { return transferCatalog_.load(); }
+    // The catalog's in-memory record caches (devices, folders, links, summaries, needs, counts); made empty with the
+    // catalog and filled when it starts.
+    QZTransactedCaches& getTransactedCaches() { return *transactedCaches_; }
     // Cancelled whenever the main thread starts waiting for the upsert mutex.
     pplx::cancellation_token getMainThreadUpsertCancellationToken();
 
@@ -397,8 +400,7 @@ private:
     std::atomic<QZDeviceId> localDeviceId_{QZDeviceId::BootStrap};
     QZMutexBase cachesMutex_;
     QZCatalogConfiguration configuration_;
-    // integration: transactedCaches_ = std::make_shared<QZTransactedCaches>(...) once the caches exist.
-    std::shared_ptr<QZTransactedCaches> transactedCaches_;
+    std::shared_ptr<QZTransactedCaches> transactedCaches_; // never null
     QZHashBucketDistribution bucketDistribution_;
     QZSharedPreferenceAccessor sharedPreferenceAccessor_;
     QZSharedPreferences sharedPreferences_;
