@@ -47,7 +47,7 @@ public:
     static void executeMediaQuery_RejectableFlag(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
     static void executeMediaQuery_NullReturn(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
 
-    // ---- Needs states, people, places, recognised text, text and smart tags ----
+    // ---- Needs states, people, places, recognised text, text, loose terms and smart tags ----
 
     // Needs states: each constrains "NeedsId" with the ids of the catalog's needs records in that state ("true"
     // selects them, "false" or a negated term excludes them); no record in the state matches no media (and, when

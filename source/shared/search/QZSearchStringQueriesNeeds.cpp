@@ -1,6 +1,6 @@
 // QZSearchStringQueries: the media queries over needs states (lost originals, orphans, unprotected, unsupported,
-// wanted, device wants), people, places, recognised text, text terms and smart tags, and the person and place
-// look-ups they share.
+// wanted, device wants), people, places, recognised text, text terms, loose terms and smart tags, and the person
+// and place look-ups they share.
 #include "QZSearchStringQueries.h"
 
 #include "QZCatalog.h"
@@ -242,10 +242,11 @@ void QZSearchStringQueries::executeMediaQuery_Unprotected(QZCatalogSearchBinder&
 }
 
 void QZSearchStringQueries::executeMediaQuery_Unsupported(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t) {
-    if (binder.virtualUnsupported.empty() || !catalog)
+    if (binder.virtualUnsupported.empty())
         return;
+    const QZDeviceId local = catalog ? catalog->getLocalDeviceId() : QZDeviceId::Empty;
     constrainNeedsState(binder, binder.virtualUnsupported,
-                        needsIds(catalog, QZNeedsHelper::locallyOrGloballyUnsupported(catalog->getLocalDeviceId())));
+                        needsIds(catalog, QZNeedsHelper::locallyOrGloballyUnsupported(local)));
 }
 
 void QZSearchStringQueries::executeMediaQuery_Wanted(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t) {

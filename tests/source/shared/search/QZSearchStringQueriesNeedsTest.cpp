@@ -400,6 +400,16 @@ TEST_F(QZSearchStringQueriesNeeds, IgnoredTermsAreReported) {
     EXPECT_NE(lines[0].find("Ignored - warning: Smart tags are not available: '3_14'"), std::string::npos) << lines[0];
 }
 
+TEST(QZSearchStringQueriesNeedsWithoutCatalog, LookUpsFindNothing) {
+    for (const char* search : {"unsupported:true", "lostoriginals:true", "people:Bob", "ocr:stop", "place:Paris"}) {
+        auto root = parsed(search);
+        QZSearchStringQueries::executeMediaQueries(*root, nullptr, 0);
+        EXPECT_TRUE(root->needsId.modifiers().ReturnNothing || root->uniqueHash.modifiers().ReturnNothing ||
+                    root->placeHash.modifiers().ReturnNothing)
+            << search;
+    }
+}
+
 TEST_F(QZSearchStringQueriesNeeds, TextTermsCanBeTurnedOff) {
     auto root = parsed("text:sunset");
     QZSearchStringQueries::executeMediaQuery_Text(*root, &catalog, 0x4);
