@@ -103,7 +103,8 @@ void QZSearchStringQueries::executeMediaQueries(QZCatalogSearchBinder& binder, Q
     // integration: Categories (the category schema of the main catalog)
     executeMediaQuery_Classification(binder, catalog, behavior);
     executeMediaQuery_Date(binder, catalog, behavior);
-    // integration: DateRanges, Devicewants (the needs UI)
+    // integration: DateRanges
+    executeMediaQuery_Devicewants(binder, catalog, behavior);
     executeMediaQuery_DocVideoPictureScreenshot(binder, catalog, behavior);
     // integration: Event, Eventflag, EventHash (event searchers)
     executeMediaQuery_Ext(binder, catalog, behavior);
@@ -112,16 +113,23 @@ void QZSearchStringQueries::executeMediaQueries(QZCatalogSearchBinder& binder, Q
     executeMediaQuery_Gpstagged(binder, catalog, behavior);
     // integration: Importdate, Importdevice
     executeMediaQuery_ImportSessionSource(binder, catalog, behavior);
-    // integration: Lostoriginals, Ocr
+    executeMediaQuery_Lostoriginals(binder, catalog, behavior);
+    executeMediaQuery_Ocr(binder, catalog, behavior);
     executeMediaQuery_MediaSQL(binder, catalog, behavior);
-    // integration: Orphan, People
+    executeMediaQuery_Orphan(binder, catalog, behavior);
+    executeMediaQuery_People(binder, catalog, behavior);
     executeMediaQuery_Personhash(binder, catalog, behavior);
-    // integration: Places, PlacePaths (place searcher)
+    executeMediaQuery_Places(binder, catalog, behavior);
+    executeMediaQuery_PlacePaths(binder, catalog, behavior);
     executeMediaQuery_Size(binder, catalog, behavior);
-    // integration: Text, Unprotected, Unsupported, Wanted
+    executeMediaQuery_Text(binder, catalog, behavior);
+    executeMediaQuery_Unprotected(binder, catalog, behavior);
+    executeMediaQuery_Unsupported(binder, catalog, behavior);
+    executeMediaQuery_Wanted(binder, catalog, behavior);
     executeMediaQuery_RejectableFlag(binder, catalog, behavior);
     executeMediaQuery_NullReturn(binder, catalog, behavior);
-    // integration: LooseTerms, SmartTagId
+    executeMediaQuery_LooseTerms(binder, catalog, behavior);
+    executeMediaQuery_SmartTagId(binder, catalog, behavior);
     binder.forEachCatalogChild(
         [catalog, behavior](QZCatalogSearchBinder& child) { executeMediaQueries(child, catalog, behavior); });
 }

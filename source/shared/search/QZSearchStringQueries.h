@@ -4,8 +4,11 @@
 #pragma once
 
 #include "QZCatalogSearchBinder.h"
+#include "QZPlacePath.h"
+#include "vector_set.h"
 
 #include <cstdint>
+#include <vector>
 
 class QZCatalog;
 
@@ -43,4 +46,49 @@ public:
     static void executeMediaQuery_Size(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
     static void executeMediaQuery_RejectableFlag(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
     static void executeMediaQuery_NullReturn(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+
+    // ---- Needs states, people, places, recognised text, text, loose terms and smart tags ----
+
+    // Needs states: each constrains "NeedsId" with the ids of the catalog's needs records in that state ("true"
+    // selects them, "false" or a negated term excludes them); no record in the state matches no media (and, when
+    // excluded, excludes none). Devicewants: records from which another device can send each given device a
+    // rendition it wants; Wanted: records the first non-zero device wants without having.
+    static void executeMediaQuery_Devicewants(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    static void executeMediaQuery_Lostoriginals(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    static void executeMediaQuery_Orphan(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    static void executeMediaQuery_Unprotected(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    static void executeMediaQuery_Unsupported(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    static void executeMediaQuery_Wanted(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    // Media whose recognised text, whose named people or whose places match the values; nothing found matches no
+    // media (and, negated, excludes none).
+    static void executeMediaQuery_Ocr(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    static void executeMediaQuery_People(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    static void executeMediaQuery_Places(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    // Place paths in their base64 text form; a value that decodes to no place part is reported as ignored.
+    static void executeMediaQuery_PlacePaths(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    // A text term: media showing a person of that name, with the words in their keywords, titles, captions or file
+    // names, or with them as recognised text. Does nothing when `behavior` has the ignore-text bit (0x4).
+    static void executeMediaQuery_Text(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    // Words without a field keyword (loose terms) and words after the in-keyword (in-terms), excluded ones under a
+    // NOT child: a loose term matches media showing a person of that name or with the word in their keywords; an
+    // in-term media in a place or folder of that name, and when it names none the search matches nothing. The
+    // targeting bits of `behavior` (0x8 albums, 0x10 folders, 0x20 folders with their ancestors, 0x80 places,
+    // 0x200 recognised text) restrict the words to one kind of name; 0x1 turns the words off.
+    static void executeMediaQuery_LooseTerms(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    // Smart tags need the image tagger; without it each value is reported as ignored and nothing is constrained.
+    static void executeMediaQuery_SmartTagId(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+
+    // The hashes of the media on which a person whose normalised name matches one of `names` has a face
+    // rectangle (`modifiers` apply to the name match, less Not). Empty without a catalog or on a failed query.
+    static vector_set<QZHash> findMediaWithPeople(const vector_set<QZString>& names, QZBindingModifiers modifiers,
+                                                  QZCatalog* catalog);
+    // The hashes of the places whose location name (as a weak match), city, county, state or country matches one
+    // of `names` (`modifiers` less Not).
+    static vector_set<QZHash> findPlaceHashes(const vector_set<QZString>& names, QZBindingModifiers modifiers,
+                                              QZCatalog* catalog);
+    // The hashes of the places that match every non-empty part of one of `paths`; `modifiers` is not used.
+    static vector_set<QZHash> findPlaceHashes(const std::vector<QZPlacePath>& paths, QZBindingModifiers modifiers,
+                                              QZCatalog* catalog);
+    // Each text normalised and lower-cased (QZStringUtil::normalizeAndLowerCase); equal results collapse.
+    static vector_set<QZString> normalizeAndLowerCase(const vector_set<QZString>& texts);
 };
