@@ -8,14 +8,17 @@
 #include "FieldMapping.h"
 #include "InternedStringParam.h"
 #include "QZBJsonVectorBuffer.h"
+#include "QZCatalogCache.h"
 #include "QZCatalogConfiguration.h"
 #include "QZCatalogGeneralSearcher.h"
 #include "QZCatalogUpsertCounters.h"
 #include "QZDBConnectionPool.h"
 #include "QZDBError.h"
 #include "QZDBPooledConnection.h"
+#include "QZDateBitsAndCover.h"
 #include "QZDeleteUrlAction.h"
 #include "QZDeviceId.h"
+#include "QZDeviceType.h"
 #include "QZFSPath.h"
 #include "QZHash.h"
 #include "QZHashAndKind.h"
@@ -50,6 +53,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <tuple>
@@ -195,8 +199,11 @@ public:
     virtual uint32_t getIdForNeeds(const QZNeeds& needs);
     // The id of `needs`, storing them under a new id when no equal needs are stored.
     virtual uint32_t storeNeeds(const QZNeeds& needs) = 0;
-    // The path of the folder on this device; empty when the catalog does not hold it or it has no path here.
-    virtual QZFSPath getPathForFolder(const QZHash& folderHash) = 0;
+    // The path of the folder on this device: the nearest folder upwards with a LocalRootOrTemporaryPath, then the
+    // LocalNames below it, each escaped into one component (QZForeignFileName). Empty when the catalog's folder
+    // cache does not hold the folder (traced), for a broken or circular chain, and when the path would not stay
+    // below that base.
+    virtual QZFSPath getPathForFolder(const QZHash& folderHash);
     // The data folder of a root folder; empty when there is none.
     virtual QZFSPath getDataPathForFolder(const QZHash& rootFolderHash) = 0;
     // The hashes of the root folders, in catalog order.
@@ -224,25 +231,29 @@ public:
     virtual QZString getDeviceOrDeletedDisplayName(QZDeviceId device, uint32_t options) = 0;
     // Whether some folder has exactly `path` (compared in the encoded form) as its LocalRootOrTemporaryPath.
     virtual bool isFolderLocalRootOrTemporaryPath(const QZFSPath& path) = 0;
-    // The root folder under whose directory `path` lies; null when there is none.
-    virtual std::shared_ptr<const QZFolder> getRootFolderForPath(const QZFSPath& path) = 0;
+    // A copy of the root folder under whose directory `path` lies (the deepest one; paths compared ignoring ASCII
+    // case); for an asset-library address the folder with that ALURL. Null when there is none.
+    virtual std::shared_ptr<const QZFolder> getRootFolderForPath(const QZFSPath& path);
     // A child folder of `parent` whose Name is `name`, exactly or, with `ignoreCase`, as the SQL collation NOCASE
     // compares; null when there is none.
     virtual std::shared_ptr<QZFolder> findChildFolderByName(const QZHash& parent, const std::string& name,
                                                             bool ignoreCase) = 0;
-    // The direct child folders of `folder`, from the cached tree.
-    virtual std::vector<std::shared_ptr<const QZFolder>> getChildFolders(const QZHash& folder) = 0;
+    // The direct child folders of `folder` (the empty hash: the roots) in hash order, from the cached tree; a child
+    // the folder cache lacks is left out.
+    virtual std::vector<std::shared_ptr<const QZFolder>> getChildFolders(const QZHash& folder);
     // Summaries of a folder from the transacted folder caches: media directly in it (all, and without rejected
-    // ones), media anywhere below it (counting stops at `limit` when it is not 0), its direct child folders, the
-    // date range of its direct media, and of the media below it (earliest start, latest end, earliest non-empty
-    // start).
-    virtual uint32_t getChildMediaCountForFolder(const QZHash& folder) = 0;
-    virtual uint32_t getExcludingRejectedChildMediaCountForFolder(const QZHash& folder) = 0;
-    virtual uint32_t getRecursiveChildMediaCountForFolder(const QZHash& folder, uint32_t limit) = 0;
-    virtual uint32_t getRecursiveExcludingRejectedChildMediaCountForFolder(const QZHash& folder, uint32_t limit) = 0;
-    virtual uint32_t getChildFolderCount(const QZHash& folder) = 0;
-    virtual std::pair<QZDateTime, QZDateTime> getDateRangeForFolder(const QZHash& folder) = 0;
-    virtual std::tuple<QZDateTime, QZDateTime, QZDateTime> getRecursiveDateRangeForFolder(const QZHash& folder) = 0;
+    // ones), media anywhere below it (the folder's own count, then once the sum reaches a `limit` other than 0,
+    // `limit`), its direct child folders held in the folder cache, the date range of its direct media ((max, min)
+    // for a folder without a summary), and of the media below it (earliest start, earliest non-empty start, latest
+    // end; all three empty when there are no dated media). Walks below a folder visit each folder once, so parent
+    // cycles end.
+    virtual uint32_t getChildMediaCountForFolder(const QZHash& folder);
+    virtual uint32_t getExcludingRejectedChildMediaCountForFolder(const QZHash& folder);
+    virtual uint32_t getRecursiveChildMediaCountForFolder(const QZHash& folder, uint32_t limit);
+    virtual uint32_t getRecursiveExcludingRejectedChildMediaCountForFolder(const QZHash& folder, uint32_t limit);
+    virtual uint32_t getChildFolderCount(const QZHash& folder);
+    virtual std::pair<QZDateTime, QZDateTime> getDateRangeForFolder(const QZHash& folder);
+    virtual std::tuple<QZDateTime, QZDateTime, QZDateTime> getRecursiveDateRangeForFolder(const QZHash& folder);
     // The root folders, in the catalog's order.
     virtual std::vector<std::shared_ptr<const QZFolder>> getRootFolders() = 0;
     // The folder-device link of (`folder`, `device`); null when there is none.
@@ -256,6 +267,84 @@ public:
     virtual std::shared_ptr<QZFolderDeviceLink> createFDL(const QZHash& folder, QZDeviceId device, bool, bool,
                                                           bool) = 0;
 
+    // ---- Folder tree and lookup ----
+    // Readers of the transacted folder caches take one snapshot and no catalog lock unless said otherwise; every
+    // walk visits a folder at most once, so parent cycles received from peers end. Folders handed out as
+    // QZFolder (not const) are copies the caller may change and persist.
+
+    // The hashes of the folder's direct children in hash order, whether the folder cache holds them or not.
+    std::vector<QZHash> getChildFolderHashes(const QZHash& folder);
+    // The given folders and every folder below them, each once; given hashes the caches lack are kept.
+    std::set<QZHash> getFolderAndFolderTreeCollection(const std::set<QZHash>& folders);
+    vector_set<QZHash> getFolderAndFolderTreeCollection(const vector_set<QZHash>& folders);
+    // Whether the folder and each ancestor up to a root are in the folder cache; false for a circular chain.
+    bool hasCompleteParentFolderTree(const QZHash& folder);
+    // The earliest DateRangeStart of the dated media; empty without a connection, on a failed query or when no
+    // medium is dated.
+    QZDateTime getOldestMediaDate();
+    // The media marked for deletion (in memory, under the cache lock).
+    void markForDeletion(std::set<QZHash> media);
+    void unmarkForDeletion(const QZHash& medium);
+    bool isMarkedForDeletion(const QZHash& medium);
+    // The timeline's dates with their covers for `key`: cached until the expiry a media write arms has passed
+    // (every caller of a key shares the one vector). Else computed by query into a copy of `seed`, keeping the
+    // rows `filter` accepts; `finish` may then edit the list, which is cached. Null without a connection; a copy
+    // of `seed`, not cached and not finished, when the query fails or finds no media.
+    QZCatalogCache::DatesAndCovers getDatesAndCovers(const QZCatalogCache::DatesAndCoversKey& key,
+                                                     const std::vector<QZDateBitsAndCover>& seed,
+                                                     const std::function<void(QZCatalogCache::DatesAndCovers&)>& finish,
+                                                     const std::function<bool(const QZDateBitsAndCover&)>& filter);
+    // The counted media of the library; while not counted 0, or with `fallBackToDevice` this device's
+    // DeviceData media count (0 without that record).
+    uint32_t getCachedMediaCount(bool fallBackToDevice);
+    // The devices of `type` in the device cache, in device-id order.
+    std::vector<QZDeviceId> getDeviceTypeIds(QZDeviceType type);
+    // The given containers of `kind` and every container of that kind below them, each once: for folders from the
+    // folder caches, for albums and events level by level through their parent column. Empty for other kinds and,
+    // for albums and events, without a connection; a failed query ends the walk with what was found.
+    std::set<QZHash> getAllHashesOfContainersTree(const QZPersistableObjectTypeEntry* kind, std::set<QZHash> roots);
+
+    // A copy of the folder whose path is `path`: below the root that holds it, or with that ALURL. Null when
+    // there is none.
+    std::shared_ptr<QZFolder> getFolderForExactPath(const QZFSPath& path);
+    // A copy of the first folder whose ALURL is `url` (ignoring ASCII case); null for an empty address or none.
+    std::shared_ptr<QZFolder> getFolderForExactALURL(const QZFSPath& url);
+    // A copy of the folder at `path` below `root`: from the root (or the deepest folder whose own temporary path
+    // holds `path`) down by child names, compared ignoring ASCII case with each child's LocalName
+    // (`useLocalName`) or display Name. Null for an empty path, a null or non-root `root`, a path outside both
+    // and a missing child.
+    std::shared_ptr<QZFolder> getFolderForExactPathWithRootSafely(const std::shared_ptr<const QZFolder>& root,
+                                                                  const QZFSPath& path, bool useLocalName);
+    // The non-root folder whose LocalRootOrTemporaryPath is exactly `path` (by query); null for an empty path or
+    // none.
+    std::shared_ptr<QZFolder> getFolderForExactTempPath(const QZFSPath& path);
+    // The folder at `path` below `root`, from the nearest level upwards that is the root's path or a folder's
+    // temporary path, creating each missing folder below it (stored at once, type 10). `root` itself for its own
+    // path. Null for an empty path, a null or non-root `root`, a path outside both, or a folder not stored. The
+    // flag is not used.
+    std::shared_ptr<QZFolder> getOrCreateFolderForExactPathWithRoot(const std::shared_ptr<QZFolder>& root,
+                                                                    const QZFSPath& path, bool unused);
+    // Under the upsert mutex, in one transaction: the folder for `path` below the root that holds it, created as
+    // needed. Without such a root null unless `createRoot`. Null without a connection or transaction, or when
+    // the transaction does not commit. `message` (may be null) receives the reason a root could not be made.
+    std::shared_ptr<QZFolder> scarilyFindThisFolderHoweverPossible(const QZFSPath& path, QZString* message,
+                                                                   bool createRoot);
+    // The number of folders below `folder` at any depth, by query; 0 without a connection or on failure.
+    uint32_t getCountOfSubFolders(const QZHash& folder);
+    // The folders whose display Name resembles `text`, best first (ties by name, then hash). When some folder
+    // matches closely, only the close matches.
+    std::vector<std::shared_ptr<const QZFolder>> searchFoldersByBestMatch(const QZString& text);
+
+private:
+    // A copy of the root holding `path` (see getRootFolderForPath).
+    std::shared_ptr<QZFolder> findRootFolderForPath(const QZFSPath& path);
+    // The first folder a folder search finds with `path` as its temporary path; null when none.
+    std::shared_ptr<QZFolder> findFolderByTemporaryPath(const QZFSPath& path);
+
+    std::set<QZHash> markedForDeletion_; // guarded by cachesMutex_
+    QZCatalogCache catalogCache_;        // guarded by cachesMutex_
+
+public:
     // === Database access ===
     // The calling thread's pooled connection of the catalog's database, opened when needed. A catalog without a
     // database answers UnknownError.
