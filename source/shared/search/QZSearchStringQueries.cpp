@@ -96,21 +96,26 @@ void addClassificationBits(QZCatalogSearchBinder& binder, long long bits, bool e
 } // namespace
 
 void QZSearchStringQueries::executeMediaQueries(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior) {
-    // integration: Album (album names and their album trees)
+    executeMediaQuery_Album(binder, catalog, behavior);
     executeMediaQuery_Albumhash(binder, catalog, behavior);
     executeMediaQuery_AspectOrientation(binder, catalog, behavior);
     executeMediaQuery_AspectRatioId(binder, catalog, behavior);
-    // integration: Categories (the category schema of the main catalog)
+    executeMediaQuery_Categories(binder, catalog, behavior);
     executeMediaQuery_Classification(binder, catalog, behavior);
     executeMediaQuery_Date(binder, catalog, behavior);
-    // integration: DateRanges, Devicewants (the needs UI)
+    executeMediaQuery_DateRanges(binder, catalog, behavior);
+    // integration: Devicewants (the needs UI)
     executeMediaQuery_DocVideoPictureScreenshot(binder, catalog, behavior);
-    // integration: Event, Eventflag, EventHash (event searchers)
+    executeMediaQuery_Event(binder, catalog, behavior);
+    executeMediaQuery_Eventflag(binder, catalog, behavior);
+    executeMediaQuery_EventHash(binder, catalog, behavior);
     executeMediaQuery_Ext(binder, catalog, behavior);
     executeMediaQuery_Flash(binder, catalog, behavior);
-    // integration: Folder, FolderHash (getAllHashesOfContainersTree)
+    executeMediaQuery_Folder(binder, catalog, behavior);
+    executeMediaQuery_FolderHash(binder, catalog, behavior);
     executeMediaQuery_Gpstagged(binder, catalog, behavior);
-    // integration: Importdate, Importdevice
+    executeMediaQuery_Importdate(binder, catalog, behavior);
+    executeMediaQuery_Importdevice(binder, catalog, behavior);
     executeMediaQuery_ImportSessionSource(binder, catalog, behavior);
     // integration: Lostoriginals, Ocr
     executeMediaQuery_MediaSQL(binder, catalog, behavior);
@@ -129,7 +134,7 @@ void QZSearchStringQueries::executeMediaQueries(QZCatalogSearchBinder& binder, Q
 void QZSearchStringQueries::executeMediaQueriesForDevicePolicies(QZCatalogSearchBinder& binder, QZCatalog* catalog,
                                                                  int32_t behavior) {
     executeMediaQuery_Date(binder, catalog, behavior);
-    // integration: DateRanges
+    executeMediaQuery_DateRanges(binder, catalog, behavior);
     binder.forEachCatalogChild([catalog, behavior](QZCatalogSearchBinder& child) {
         executeMediaQueriesForDevicePolicies(child, catalog, behavior);
     });
