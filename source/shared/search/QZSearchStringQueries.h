@@ -67,7 +67,8 @@ public:
     static void executeMediaQuery_Categories(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
     static void executeMediaQuery_DateRanges(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
     static void executeMediaQuery_Event(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
-    // No media record keeps an event flag: an "eventflag:" term is reported as ignored and matches no media.
+    // No media record keeps an event flag: an "eventflag:" term is reported as ignored and matches no media
+    // (negated: excludes none).
     static void executeMediaQuery_Eventflag(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
     // An event whose filter names the event itself, directly or through other events, is not expanded again
     // inside its own filter (nor deeper than three events); the skip is reported as ignored.

@@ -2,6 +2,7 @@
 // date keywords, events (by name, flag and hash), folders and import sessions (by date and device).
 #include "QZSearchStringQueries.h"
 
+#include "FinalAction.h"
 #include "QZCatalog.h"
 #include "QZCatalogAlbumSearcher.h"
 #include "QZCatalogFolderSearcher.h"
@@ -26,6 +27,7 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -201,11 +203,15 @@ vector_set<long long> mediaOfEvent(const EventScope& event, QZCatalog* catalog) 
         // integration: QZSearchStringEngine::parseTo(filter.get(), QZString(event.filter), 0) replaces this parse
         auto filter = std::make_shared<QZCatalogSearchBinder>("EventFilter");
         QZSearchStringParse parse(event.filter);
-        if (auto* tree = dynamic_cast<QZSearchStringParser::MainQContext*>(parse.tree())) {
-            QZSearchVisitor visitor(filter.get());
-            visitor.visitMainQ(tree);
+        try {
+            if (auto* tree = dynamic_cast<QZSearchStringParser::MainQContext*>(parse.tree())) {
+                QZSearchVisitor visitor(filter.get());
+                visitor.visitMainQ(tree);
+            }
+            filter->fixParentPointersRecursive();
+        } catch (const std::bad_cast&) {
+            reportIgnored("Invalid search string " + event.filter);
         }
-        filter->fixParentPointersRecursive();
         searcher.setSearchBinder(filter);
     }
     searcher.optimizeIndexes = true;
@@ -416,8 +422,8 @@ void QZSearchStringQueries::executeMediaQuery_EventHash(QZCatalogSearchBinder& b
             continue;
         }
         eventsInProgress.push_back(event.hash);
+        const FinalAction leave([] { eventsInProgress.pop_back(); });
         const vector_set<long long> media = mediaOfEvent(event, catalog);
-        eventsInProgress.pop_back();
         ids.insert(ids.end(), media.begin(), media.end());
     }
     constrainFound(binder.id, sortedSet(std::move(ids)), idModifiers(field.modifiers()));
