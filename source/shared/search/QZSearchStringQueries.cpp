@@ -96,22 +96,26 @@ void addClassificationBits(QZCatalogSearchBinder& binder, long long bits, bool e
 } // namespace
 
 void QZSearchStringQueries::executeMediaQueries(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior) {
-    // integration: Album (album names and their album trees)
+    executeMediaQuery_Album(binder, catalog, behavior);
     executeMediaQuery_Albumhash(binder, catalog, behavior);
     executeMediaQuery_AspectOrientation(binder, catalog, behavior);
     executeMediaQuery_AspectRatioId(binder, catalog, behavior);
-    // integration: Categories (the category schema of the main catalog)
+    executeMediaQuery_Categories(binder, catalog, behavior);
     executeMediaQuery_Classification(binder, catalog, behavior);
     executeMediaQuery_Date(binder, catalog, behavior);
-    // integration: DateRanges
+    executeMediaQuery_DateRanges(binder, catalog, behavior);
     executeMediaQuery_Devicewants(binder, catalog, behavior);
     executeMediaQuery_DocVideoPictureScreenshot(binder, catalog, behavior);
-    // integration: Event, Eventflag, EventHash (event searchers)
+    executeMediaQuery_Event(binder, catalog, behavior);
+    executeMediaQuery_Eventflag(binder, catalog, behavior);
+    executeMediaQuery_EventHash(binder, catalog, behavior);
     executeMediaQuery_Ext(binder, catalog, behavior);
     executeMediaQuery_Flash(binder, catalog, behavior);
-    // integration: Folder, FolderHash (getAllHashesOfContainersTree)
+    executeMediaQuery_Folder(binder, catalog, behavior);
+    executeMediaQuery_FolderHash(binder, catalog, behavior);
     executeMediaQuery_Gpstagged(binder, catalog, behavior);
-    // integration: Importdate, Importdevice
+    executeMediaQuery_Importdate(binder, catalog, behavior);
+    executeMediaQuery_Importdevice(binder, catalog, behavior);
     executeMediaQuery_ImportSessionSource(binder, catalog, behavior);
     executeMediaQuery_Lostoriginals(binder, catalog, behavior);
     executeMediaQuery_Ocr(binder, catalog, behavior);
@@ -137,7 +141,7 @@ void QZSearchStringQueries::executeMediaQueries(QZCatalogSearchBinder& binder, Q
 void QZSearchStringQueries::executeMediaQueriesForDevicePolicies(QZCatalogSearchBinder& binder, QZCatalog* catalog,
                                                                  int32_t behavior) {
     executeMediaQuery_Date(binder, catalog, behavior);
-    // integration: DateRanges
+    executeMediaQuery_DateRanges(binder, catalog, behavior);
     binder.forEachCatalogChild([catalog, behavior](QZCatalogSearchBinder& child) {
         executeMediaQueriesForDevicePolicies(child, catalog, behavior);
     });

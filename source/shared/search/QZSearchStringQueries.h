@@ -4,10 +4,14 @@
 #pragma once
 
 #include "QZCatalogSearchBinder.h"
+#include "QZDateTime.h"
 #include "QZPlacePath.h"
+#include "QZString.h"
 #include "vector_set.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QZCatalog;
@@ -91,4 +95,32 @@ public:
                                               QZCatalog* catalog);
     // Each text normalised and lower-cased (QZStringUtil::normalizeAndLowerCase); equal results collapse.
     static vector_set<QZString> normalizeAndLowerCase(const vector_set<QZString>& texts);
+    // ---- Albums, categories, date keywords, events, folders and import sessions ----
+
+    // The ids of the media in the albums whose Name the names select (as a name constraint with `modifiers`, Not
+    // ignored), ascending. Empty when no album matches, without a catalog, or when a look-up fails (traced).
+    static vector_set<long long> findMediaInAlbums(const vector_set<QZString>& names, QZBindingModifiers modifiers,
+                                                   QZCatalog* catalog);
+    // The period (first and last moment) that a date keyword ("Today", "Yesterday", "Last24", "ThisMonth",
+    // "LastMonth", "Last7days", "Last30days", "Last90days", "ThisYear", "LastYear", "Last365"; any letter case,
+    // display language or English) stands for at the local time `now`; nothing for any other text.
+    static std::optional<std::pair<QZDateTime, QZDateTime>> dateRangesPeriod(const QZString& keyword,
+                                                                             const QZDateTime& now);
+
+    // A look-up that finds nothing makes its term match no media (negated: exclude none). A failed look-up is
+    // traced through the search parser's warning and then counts as finding nothing.
+    static void executeMediaQuery_Album(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    static void executeMediaQuery_Categories(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    static void executeMediaQuery_DateRanges(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    static void executeMediaQuery_Event(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    // No media record keeps an event flag: an "eventflag:" term is reported as ignored and matches no media
+    // (negated: excludes none).
+    static void executeMediaQuery_Eventflag(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    // An event whose filter names the event itself, directly or through other events, is not expanded again
+    // inside its own filter (nor deeper than three events); the skip is reported as ignored.
+    static void executeMediaQuery_EventHash(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    static void executeMediaQuery_Folder(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    static void executeMediaQuery_FolderHash(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    static void executeMediaQuery_Importdate(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
+    static void executeMediaQuery_Importdevice(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t behavior);
 };
