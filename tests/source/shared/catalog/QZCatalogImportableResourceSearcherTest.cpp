@@ -216,26 +216,42 @@ TEST_F(QZCatalogContainerFilter, FolderAndAlbumSearchersFindTheFilteredContainer
     }
 }
 
-TEST_F(QZCatalogContainerFilter, MediaModesOfTheFolderSearcher) {
+TEST_F(QZCatalogContainerFilter, MediaModesOfTheFolderAndAlbumSearchers) {
+    using Type = QZCatalogMediaContainerSearcher::MediaSearcherType;
     struct Case {
         const char* name;
-        QZCatalogMediaContainerSearcher::MediaSearcherType type;
-        Hashes expected;
+        Type type;
+        Hashes folders, albums;
     };
-    // Medium 2 lies in C, inside A, inside R.
+    // Medium 2 lies in folder C (in A, in R) and in album T11 (in T1, in T).
     const Case cases[] = {
-        {"containers of media", QZCatalogMediaContainerSearcher::ContainersOfMedia, {folderC(), folderA(), folderR()}},
-        {"direct containers", QZCatalogMediaContainerSearcher::DirectContainers, {folderC()}},
-        {"as an alternative", QZCatalogMediaContainerSearcher::OrContainersOfMedia, {folderC(), folderA(), folderR()}},
+        {"containers of media",
+         QZCatalogMediaContainerSearcher::ContainersOfMedia,
+         {folderC(), folderA(), folderR()},
+         {albumT11(), albumT1(), albumT()}},
+        {"direct containers", QZCatalogMediaContainerSearcher::DirectContainers, {folderC()}, {albumT11()}},
+        {"as an alternative to a condition no container meets",
+         QZCatalogMediaContainerSearcher::OrContainersOfMedia,
+         {folderC(), folderA(), folderR()},
+         {albumT11(), albumT1(), albumT()}},
     };
     for (const Case& c : cases) {
-        QZCatalogFolderSearcher searcher(QZ_SOURCE_LOCATION);
-        searcher.mediaSearcherType = c.type;
-        searcher.mediaSearcher.includedIds = {2};
+        QZCatalogFolderSearcher folders(QZ_SOURCE_LOCATION);
+        folders.mediaSearcherType = c.type;
+        folders.mediaSearcher.includedIds = {2};
+        folders.isPrivate = true; // no folder is private
+        if (c.type != QZCatalogMediaContainerSearcher::OrContainersOfMedia)
+            folders.isPrivate.reset();
+        const std::vector<QZHash> foundFolders = catalog->run<QZHash>(folders, "OBJ.UniqueHash");
+        EXPECT_EQ(Hashes(foundFolders.begin(), foundFolders.end()), c.folders) << c.name;
+
+        QZCatalogAlbumSearcher albums(QZ_SOURCE_LOCATION);
+        albums.mediaSearcherType = c.type;
+        albums.mediaSearcher.includedIds = {2};
         if (c.type == QZCatalogMediaContainerSearcher::OrContainersOfMedia)
-            searcher.isPrivate = true; // no folder is private: only the alternative finds folders
-        const std::vector<QZHash> found = catalog->run<QZHash>(searcher, "OBJ.UniqueHash");
-        EXPECT_EQ(Hashes(found.begin(), found.end()), c.expected) << c.name;
+            albums.parentHash = hashOf(0xEE); // no album has this parent
+        const std::vector<QZHash> foundAlbums = catalog->run<QZHash>(albums, "OBJ.UniqueHash");
+        EXPECT_EQ(Hashes(foundAlbums.begin(), foundAlbums.end()), c.albums) << c.name;
     }
 }
 
