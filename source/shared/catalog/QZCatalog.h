@@ -70,6 +70,9 @@ class QZDateTime;
 class QZFSPath;
 class QZFolder;
 class QZFolderDeviceLink;
+class QZCatalogMediaSearcher;
+class QZImportSession;
+class QZMediaContainer;
 class QZInstrumenter;
 class QZNetworkNode;
 class QZString;
@@ -754,6 +757,76 @@ private:
                                                 std::chrono::seconds(60), 5, "", {}};
     QZPeriodicIterationRun fullRestampRun{std::chrono::seconds(1800), std::chrono::seconds(1800),
                                           std::chrono::seconds(1800), 5, "", {}};
+
+    // ---- Containers ----
+public:
+    // Runs `searcher` selecting `column` (with the ordering expressions) and returns column 0 of every row, empty
+    // values included, in row order; stops between rows once `token` is cancelled. Empty without a connection or
+    // when the query fails. The builder's text goes to the searcher's lastQuery.
+    template <class T>
+    std::vector<T> searchResourcesVector(QZCatalogSearcher& searcher, const std::string& column,
+                                         pplx::cancellation_token token);
+    // The same as a set; with `skipEmpty` empty values are left out.
+    template <class T>
+    std::set<T> searchResourcesSet(QZCatalogSearcher& searcher, const std::string& column, bool skipEmpty);
+
+    // The row id of the resource with `hash`; 0 when there is none.
+    uint32_t getIDFromHash(const QZHash& hash);
+    // The hash of the resource with row id `id`; the empty hash when there is none.
+    QZHash getHashFromID(unsigned id);
+    // The hashes of the resources with these row ids.
+    std::set<QZHash> getHashesFromIDs(const std::set<unsigned>& ids);
+    // The places, the people tagged in, and the albums and folders (directly) holding the media that `searcher`
+    // matches; with `withParents` also every ancestor album or folder. Empty hashes are left out.
+    std::set<QZHash> getPlaceHashesForMediaSearch(QZCatalogMediaSearcher& searcher);
+    std::set<QZHash> getPartyHashesForMediaSearch(QZCatalogMediaSearcher& searcher);
+    std::set<QZHash> getAlbumHashesForMediaSearch(QZCatalogMediaSearcher& searcher, bool withParents);
+    std::set<QZHash> getFolderHashesForMediaSearch(QZCatalogMediaSearcher& searcher, bool withParents);
+    // The events whose span holds a matching medium dated to one instant strictly inside it, or overlaps a
+    // matching medium's date range. Adds three Media index hints to `searcher` and turns its optimizeIndexes on.
+    std::set<QZHash> getEventHashesForMediaSearch(QZCatalogMediaSearcher& searcher);
+    // The album and every album below it; empty when no album has `album`. The set form walks the hashes in
+    // ascending order and stops at the first that names no album, keeping what the earlier ones gave.
+    std::set<QZHash> getAlbumAndChildrenRecursive(const QZHash& album);
+    std::set<QZHash> getAlbumAndChildrenRecursive(const std::set<QZHash>& albums);
+    // The containers of `kind` (folders, albums, events) and all their ancestors; empty for another kind.
+    std::set<QZHash> getAllParentContainersOfContainers(const QZPersistableObjectTypeEntry* kind,
+                                                        std::set<QZHash> containers);
+    // From the folder cache: the folders with all their ancestors (and the empty hash once a root is reached),
+    // and the parents of the folders (the empty hash for a root; folders not cached give nothing).
+    std::set<QZHash> getRecursiveParentFoldersOfFolders(const std::set<QZHash>& folders);
+    vector_set<QZHash> getRecursiveParentFoldersOfFolders(const vector_set<QZHash>& folders);
+    std::set<QZHash> getDirectParentFoldersOfFolders(const std::set<QZHash>& folders);
+    vector_set<QZHash> getDirectParentFoldersOfFolders(const vector_set<QZHash>& folders);
+    // The most recently started import session (only those that brought in media unless
+    // `includeSessionsWithoutMedia`); null when there is none.
+    std::shared_ptr<QZImportSession> getLastImportSession(bool includeSessionsWithoutMedia);
+
+    // The parent column of the container kind: "ParentFolderHash", "ParentAlbumHash", "ParentEventHash" (every
+    // event kind); empty for other kinds.
+    static std::string getContainerParentColumnName(const QZPersistableObjectTypeEntry* kind);
+    // Marks the direct child containers of `container` (folders: child folders; events: child events; albums:
+    // child albums) whose FSPathChanged is 0 as changed. 1 for a kind without a parent column, else the pool's
+    // or the statement's error.
+    QZDBError markContainedContainersWithFSPathChanged(const QZMediaContainer& container);
+    // Recomputes the stored direct media summary (`counts`, `dates`) of an album or event from the media; a
+    // folder's from the media it contains. `*changed` (when given) tells whether a value changed. 0, or the pool's
+    // or the query's error with nothing changed. Nothing in a transfer catalog.
+    QZDBError recalcDirectChildMediaInfoOnMediaContainer(QZMediaContainer& container, bool counts, bool dates,
+                                                         bool* changed);
+    // Recomputes the stored recursive summary from the container's direct values and its child containers'
+    // stored recursive values. 1 for a kind without a parent column; otherwise as the direct form.
+    QZDBError recalcRecursiveChildMediaInfoOnMediaContainer(QZMediaContainer& container, bool counts, bool dates,
+                                                            bool* changed);
+    // Notes that medium `id` was viewed; more than 4,096 pending ids are dropped with a warning first.
+    void addMediaMRU(int32_t id);
+    // Writes the current local minute into LastViewMinute of the pending media and forgets them; nothing in a
+    // transfer catalog or with none pending.
+    void flushMRU();
+
+private:
+    std::mutex mruMutex_; // guards mruIds_
+    std::set<int32_t> mruIds_;
 };
 
 // Records in the preference "nasCatalogPaths" (a JSON object keyed by catalog path) that the catalog at

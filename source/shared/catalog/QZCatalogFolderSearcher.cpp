@@ -2,7 +2,6 @@
 #include "QZCatalogFolderSearcher.h"
 
 #include "QZCatalog.h"
-#include "QZCatalogContainerTree.h"
 #include "QZFolder.h"
 #include "QZSQLSELECTQueryBuilder.h"
 
@@ -96,50 +95,29 @@ void QZCatalogFolderSearcher::buildQuery(QZSQLSELECTQueryBuilder& builder, QZCat
 }
 
 void QZCatalogFolderSearcher::addMediaSearchCondition(QZSQLSELECTQueryBuilder& builder, QZCatalog* catalog) {
-    static_cast<void>(catalog);
     switch (mediaSearcherType) {
     case NoMediaSearch:
-        // integration: if (addContainerFilter(catalog, containerHashes, true, nullptr))
-        // integration:     builder.addWhereAND(builder.bindCollection("OBJ.UniqueHash", true, containerHashes));
+        addCategoryContainerCondition(builder, catalog);
         break;
     case ContainersOfMedia:
-        // integration: containerHashes = catalog->getFolderHashesForMediaSearch(mediaSearcher, false);
-        // integration: if (!addContainerFilter(catalog, containerHashes, true, &mediaSearcher))
-        // integration:     containerHashes = catalog->getFolderHashesForMediaSearch(mediaSearcher, true);
+        if (catalog) {
+            containerHashes = catalog->getFolderHashesForMediaSearch(mediaSearcher, false);
+            if (!addContainerFilter(catalog, containerHashes, true, &mediaSearcher))
+                containerHashes = catalog->getFolderHashesForMediaSearch(mediaSearcher, true);
+        }
         addContainerHashesOrNone(builder);
         break;
     case OrContainersOfMedia:
-        // integration: containerHashes = catalog->getFolderHashesForMediaSearch(mediaSearcher, true);
-        builder.addWhereORLast(builder.bindCollection("OBJ.UniqueHash", true, containerHashes));
+        if (catalog)
+            containerHashes = catalog->getFolderHashesForMediaSearch(mediaSearcher, true);
+        addContainerHashesAlternative(builder);
         break;
     case DirectContainers:
-        // integration: containerHashes = catalog->getFolderHashesForMediaSearch(mediaSearcher, false);
-        // integration: addContainerFilter(catalog, containerHashes, false, &mediaSearcher);
+        if (catalog) {
+            containerHashes = catalog->getFolderHashesForMediaSearch(mediaSearcher, false);
+            addContainerFilter(catalog, containerHashes, false, &mediaSearcher);
+        }
         addContainerHashesOrNone(builder);
         break;
     }
-}
-
-void QZCatalogFolderSearcher::addContainerHashesOrNone(QZSQLSELECTQueryBuilder& builder) {
-    builder.addWhereAND(containerHashes.empty() ? std::string("1=0")
-                                                : builder.bindCollection("OBJ.UniqueHash", true, containerHashes));
-}
-
-void QZCatalogFolderSearcher::addContainerFilterHelper(QZCatalog* catalog, bool addIncluded,
-                                                       std::shared_ptr<QZCatalogSearchBinder> included,
-                                                       std::shared_ptr<QZCatalogSearchBinder> excluded,
-                                                       std::set<QZHash>& containers, bool expand) {
-    static_cast<void>(included);
-    static_cast<void>(excluded);
-    if (addIncluded) {
-        // integration: QZCatalogFolderSearcher searcher(QZ_SOURCE_LOCATION); searcher.setSearchBinder(included);
-        // integration: for (const QZHash& hash : catalog->searchResourcesVector<QZHash>(searcher, "OBJ.UniqueHash",
-        // integration:          pplx::cancellation_token::none())) containers.insert(hash);
-    }
-    if (expand)
-        QZCatalogContainerTree::expand(catalog, "Folder", "ParentFolderHash", containers);
-    // integration: if (excluded && excluded->hasCategories()) { QZCatalogFolderSearcher searcher(QZ_SOURCE_LOCATION);
-    // integration:     searcher.setSearchBinder(excluded);
-    // integration:     for (const QZHash& hash : catalog->searchResourcesSet<QZHash>(searcher, "OBJ.UniqueHash",
-    // false)) integration:         containers.erase(hash); }
 }

@@ -24,15 +24,6 @@ public:
     // encoded with the catalog before they are bound; prefixes compare bytes exactly (no wildcards, case kept).
     // A root or temporary path option sets isRoot, which stays changed after the call.
     void buildQuery(QZSQLSELECTQueryBuilder& builder, QZCatalog* catalog) override;
-    // The folder part of the category container filter: adds the folders a searcher bound to `included` finds
-    // (when `addIncluded`), widens the set to the folders with all their ancestors and descendants (when `expand`),
-    // then removes the folders a searcher bound to `excluded` finds. A failed query changes nothing.
-    void addContainerFilterHelper(QZCatalog* catalog, bool addIncluded, std::shared_ptr<QZCatalogSearchBinder> included,
-                                  std::shared_ptr<QZCatalogSearchBinder> excluded, std::set<QZHash>& containers,
-                                  bool expand);
-
-    // Working set of folder hashes filled by the media-search modes and the category container filter.
-    std::set<QZHash> containerHashes;
     QZHash folderSection;
     // Platform-photo-library URL equal to, or starting with, the encoded path.
     std::optional<QZFSPath> alUrl;
@@ -61,6 +52,4 @@ public:
 
 private:
     void addMediaSearchCondition(QZSQLSELECTQueryBuilder& builder, QZCatalog* catalog);
-    // IN over containerHashes, or "1=0" when the set is empty.
-    void addContainerHashesOrNone(QZSQLSELECTQueryBuilder& builder);
 };

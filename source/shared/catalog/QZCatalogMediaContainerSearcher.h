@@ -22,6 +22,13 @@ public:
     // nameContainsAny is OR-ed onto the conditions before it without parentheses: by SQL precedence the result
     // reads "earlier conditions OR (name test AND every later condition)".
     void buildQuery(QZSQLSELECTQueryBuilder& builder, QZCatalog* catalog) override;
+    // The container kind's part of the category container filter (see QZCatalogImportableResourceSearcher), run
+    // with plain searchers of the kind; folders and albums widen along their parent column (ending on parent
+    // cycles), events ignore `expand`.
+    // A failed query changes nothing.
+    void addContainerFilterHelper(QZCatalog* catalog, bool addIncluded, std::shared_ptr<QZCatalogSearchBinder> included,
+                                  std::shared_ptr<QZCatalogSearchBinder> excluded, std::set<QZHash>& containers,
+                                  bool expand) override;
 
     QZHash parentHash;
     std::string name;
@@ -35,4 +42,14 @@ public:
     std::optional<bool> fsPathChanged;
     // (sort key, ascending) requests; the keys are defined per subclass.
     std::vector<std::pair<int32_t, bool>> orderBy;
+    // Working set of container hashes filled by the media-search modes and the category container filter.
+    std::set<QZHash> containerHashes;
+
+protected:
+    // Mode NoMediaSearch: restricts the containers to containerHashes when the category container filter applies.
+    void addCategoryContainerCondition(QZSQLSELECTQueryBuilder& builder, QZCatalog* catalog);
+    // IN over containerHashes, or "1=0" when the set is empty.
+    void addContainerHashesOrNone(QZSQLSELECTQueryBuilder& builder);
+    // IN over containerHashes as an alternative to the conditions before it (OR, no parentheses).
+    void addContainerHashesAlternative(QZSQLSELECTQueryBuilder& builder);
 };

@@ -1,6 +1,7 @@
 // QZCatalogMediaMLHelperSearcher: the text test and the media-derived hash restriction.
 #include "QZCatalogMediaMLHelperSearcher.h"
 
+#include "QZCatalog.h"
 #include "QZCatalogSearchBinder.h"
 #include "QZMediaMLHelper.h"
 #include "QZSQLSELECTQueryBuilder.h"
@@ -41,7 +42,8 @@ void QZCatalogMediaMLHelperSearcher::buildQuery(QZSQLSELECTQueryBuilder& builder
         QZCatalogMediaSearcher media(QZ_SOURCE_LOCATION);
         media.setSearchBinder(std::make_shared<QZCatalogSearchBinder>(*binder));
         std::set<QZHash> hashes;
-        // integration: hashes = catalog->searchResourcesSet<QZHash>(media, "mediaMLHash(OBJ.UniqueHash)", false);
+        if (catalog)
+            hashes = catalog->searchResourcesSet<QZHash>(media, "mediaMLHash(OBJ.UniqueHash)", false);
         if (hashes.empty() && binder->getExternalBindType() == QZSearchBinder::BindType::And)
             noText = true;
         else
