@@ -103,9 +103,6 @@ public:
     uint16_t changedColumns = 0;
     bool searchBit0Changed = false;
 
-protected:
-    QZCatalog* catalog() const { return catalog_; }
-
 private:
     QZCatalog* catalog_;
     QZNeedsCalculatorType type_;
