@@ -43,6 +43,7 @@
 #include <pplx/pplxtasks.h>
 #include <tl/expected.hpp>
 
+#include <array>
 #include <atomic>
 #include <bitset>
 #include <chrono>
@@ -77,6 +78,7 @@ class QZInstrumenter;
 class QZNetworkNode;
 class QZString;
 class QZMediaMLHelper;
+class QZMediaNeedsCalculator;
 class QZNeedsIdCache;
 class QZMerkleTree;
 class QZPersistableObject;
@@ -130,8 +132,7 @@ public:
 
     // Queues a restamp of the whole catalog with `type` at the end of the current commit, merged with the others
     // queued in the same commit.
-    virtual void queueCatalogRestampAtEndOfCommit(const SourceLocation& location,
-                                                  const QZNeedsCalculatorType& type) = 0;
+    virtual void queueCatalogRestampAtEndOfCommit(const SourceLocation& location, const QZNeedsCalculatorType& type);
 
     // Puts `listener` (with the caller's `location`) first among the listeners of the availability event.
     virtual void subscribeAvailabilityFirst(QZCatalogEventSupporter_Availability* listener,
@@ -186,7 +187,7 @@ public:
     // Queues a restamp of the media of `bucket` (12 bits) with `type` at the end of the current commit, merged with
     // the others queued for that bucket in the same transaction.
     virtual void queueBucketRestampAtEndOfCommit(const SourceLocation& location, uint16_t bucket,
-                                                 const QZNeedsCalculatorType& type) = 0;
+                                                 const QZNeedsCalculatorType& type);
     // Inserts (`inserted`) or updates the full-text row of the helper's text-recognition keywords, under the
     // helper's row id; the same for the image tagger's keywords.
     virtual QZDBError updateOCRKeywords(bool inserted, const QZMediaMLHelper* helper) = 0;
@@ -827,6 +828,62 @@ public:
 private:
     std::mutex mruMutex_; // guards mruIds_
     std::set<int32_t> mruIds_;
+    // ---- Restamps ----
+public:
+    // The bits of a stamped medium's changed-column mask, one per derived column of Media.
+    struct StampedColumn {
+        enum : uint16_t {
+            NeedsId = 0x001,
+            SearchAttributes = 0x002,
+            SearchPartitions = 0x004,
+            EffectiveCategories = 0x008,
+            MediaClassification = 0x010,
+            SoftFetchPreview = 0x020,
+            SoftFetchOriginal = 0x040,
+            AutoRanking = 0x080,
+            AutoOriginalPriority = 0x100,
+            Purgeable = 0x200,
+        };
+    };
+    // The error stampMediaInBucket returns when its token was cancelled.
+    static constexpr int kStampCancelled = 200;
+
+    // Stamps the buckets `bucketBase` + i whose selector `types[i]` selects something, on the catalog's thread,
+    // in batches of one transaction each under the upsert mutex (throttled with "throttleStamper"). Yields true
+    // when every bucket was stamped and false when `token` was cancelled (batches committed before stay). A
+    // bucket that fails rolls its whole batch back and ends the run: the task then fails with a QZException
+    // carrying the database error, so that the job is not taken as done.
+    pplx::task<bool> stampMediaInBuckets(int bucketBase, const std::array<QZNeedsCalculatorType, 64>& types,
+                                         pplx::cancellation_token token);
+    // Recomputes with `calculator` (its current selector) every medium whose UniqueHash lies from the first hash
+    // of bucket `first` to the last hash of bucket `last`, and writes back the derived columns that changed, one
+    // UPDATE per group of media with equal new values. Call inside the caller's transaction. 0 on success,
+    // kStampCancelled when `token` was cancelled, else the error of the failing statement (groups written before
+    // it stay in the open transaction).
+    int stampMediaInBucket(QZMediaNeedsCalculator& calculator, uint16_t first, uint16_t last,
+                           pplx::cancellation_token token);
+
+    // The end-of-commit requests of the calling thread's open transaction. Each kind registers one commit
+    // participant on its first request in a transaction; later requests add to it. At commit the participants run
+    // inside the transaction, before its COMMIT: bucket restamp jobs for the buckets collected (one job per group
+    // of 64), one catalog restamp, the face recounts (one UPDATE per bucket of media), then the album and the
+    // folder restamps. On rollback nothing runs. Without an open transaction a bucket or catalog restamp is queued
+    // at once; an album, folder or face request is dropped.
+    // Restamp buckets `first` to `last` (inclusive, at most 4095) with `type`, united with the other requests.
+    void queueBucketRestampAtEndOfCommit(const SourceLocation& location, uint16_t first, uint16_t last,
+                                         const QZNeedsCalculatorType& type);
+    // Restamp the whole catalog with every calculator.
+    void queueCatalogRestampAtEndOfCommit(const SourceLocation& location);
+    // Recompute the effective categories of `album` and its sub-albums; of `folder` and the folders below it.
+    void queueAlbumRestampAtEndOfCommit(const QZHash& album, const SourceLocation& location);
+    void queueFolderRestampAtEndOfCommit(const QZHash& folder, const SourceLocation& location);
+    // Recount the people (and with `recountRectangles` the face rectangles) of medium `media`. The first request
+    // for a bucket in a transaction decides the flag for all media of that bucket.
+    void queueRecalculateFaceRectanglesAtEndOfTransaction(const QZHash& media, bool recountRectangles);
+
+protected:
+    // The calculator a restamp run uses: batch mode, selecting nothing until stampMediaInBuckets sets a selector.
+    virtual std::unique_ptr<QZMediaNeedsCalculator> createStampingCalculator();
 };
 
 // Records in the preference "nasCatalogPaths" (a JSON object keyed by catalog path) that the catalog at

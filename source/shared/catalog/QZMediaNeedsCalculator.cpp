@@ -21,6 +21,24 @@ void QZMediaNeedsCalculator::initializeFromMedia(const QZMedia& media) {
     mediaClassification = media.getMediaClassification();
 }
 
+void QZMediaNeedsCalculator::initializeFromParts(Parts& parts) {
+    needs_ = catalog_->getNeedsForId(parts.needsId);
+    localHeld_ = NeedsBits::None;
+    for (QZMediaFileType::Enum type : QZMediaFileType::typeList)
+        if (const QZLocalFile* local = parts.localFiles.getMediaFileOrNull(type))
+            if (!local->getDataHash().empty() || local->hasALURL())
+                localHeld_ |= NeedsBits::ofType(local->getType());
+    searchAttributes = parts.searchAttributes;
+    searchPartitions = parts.searchPartitions;
+    softFetchPreview = parts.softFetchPreview;
+    softFetchOriginal = parts.softFetchOriginal;
+    autoRanking = parts.autoRanking;
+    autoOriginalPriority = parts.autoOriginalPriority;
+    purgeable = std::move(parts.purgeable);
+    effectiveCategories = parts.effectiveCategories;
+    mediaClassification = parts.mediaClassification;
+}
+
 uint32_t QZMediaNeedsCalculator::calculate(bool store) {
     const QZDeviceId local = catalog_->getLocalDeviceId();
     const auto& devices = type_.devicesForHas();

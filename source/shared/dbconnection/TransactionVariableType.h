@@ -8,4 +8,11 @@ enum class TransactionVariableType : int32_t {
     MediaContainerRecalculation = 1,
     // The Needs row of a newly assigned needs id.
     NeedsRow = 4,
+    // The buckets and the whole-catalog selector to restamp, the media whose faces to recount, and the albums and
+    // folders to restamp at the end of the commit.
+    BucketRestamp = 8,
+    CatalogRestamp = 9,
+    FaceRecount = 10,
+    AlbumRestamp = 12,
+    FolderRestamp = 13,
 };
