@@ -271,8 +271,9 @@ TEST_F(QZCatalogFileSizesTest, LibraryPurgeableNeedsFirstRunAndNoVault) {
             addLocalDevice(*c.role);
         const QZPurgeable purgeable = catalog->getPurgeableSizeForLibrary(none);
         EXPECT_EQ(purgeable.empty(), !c.expected) << c.name;
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(purgeable.getBytes(), *c.expected) << c.name;
+        }
     }
 }
 
