@@ -6,29 +6,35 @@
 #pragma once
 
 #include "FieldMapping.h"
+#include "FileSizeAndCount.h"
 #include "InternedStringParam.h"
 #include "QZBJsonVectorBuffer.h"
 #include "QZCatalogCache.h"
 #include "QZCatalogConfiguration.h"
 #include "QZCatalogGeneralSearcher.h"
 #include "QZCatalogUpsertCounters.h"
+#include "QZCounter.h"
 #include "QZDBConnectionPool.h"
 #include "QZDBError.h"
 #include "QZDBPooledConnection.h"
 #include "QZDateBitsAndCover.h"
+#include "QZDateTime.h"
 #include "QZDeleteUrlAction.h"
 #include "QZDeviceId.h"
 #include "QZDeviceType.h"
 #include "QZFSPath.h"
+#include "QZFileSizesFilter.h"
 #include "QZHash.h"
 #include "QZHashAndKind.h"
 #include "QZHashBucketDistribution.h"
+#include "QZMediaFileType.h"
 #include "QZMerkleTreeDirtyBits.h"
 #include "QZMutexBase.h"
 #include "QZMutexWithMainThreadNotification.h"
 #include "QZNeeds.h"
 #include "QZNeedsCalculatorType.h"
 #include "QZPeriodicIterationRun.h"
+#include "QZPurgeable.h"
 #include "QZSharedPreferenceAccessor.h"
 #include "QZSharedPreferences.h"
 #include "QZTRev.h"
@@ -69,12 +75,14 @@ class QZDBResult;
 class QZDBTransaction;
 class QZDateTime;
 class QZFSPath;
+class QZFiles;
 class QZFolder;
 class QZFolderDeviceLink;
 class QZCatalogMediaSearcher;
 class QZImportSession;
 class QZMediaContainer;
 class QZInstrumenter;
+class QZLocalFiles;
 class QZNetworkNode;
 class QZString;
 class QZMediaMLHelper;
@@ -221,8 +229,8 @@ public:
     // The category mask new records fall back to; and the mask of the category titled `title` (0 when none).
     virtual int64_t getFallbackCategories() = 0;
     virtual int64_t getCategoryBitMask(const std::string& title) = 0;
-    // Rewrites this device's device record.
-    virtual void updateNetworkNodeData() = 0;
+    // Rewrites this device's device record: updateNetworkNodeData with an empty map.
+    virtual void updateNetworkNodeData();
 
     // ---- Folders, devices and their links ----
 
@@ -884,9 +892,119 @@ public:
 protected:
     // The calculator a restamp run uses: batch mode, selecting nothing until stampMediaInBuckets sets a selector.
     virtual std::unique_ptr<QZMediaNeedsCalculator> createStampingCalculator();
+    // ---- File sizes ----
+public:
+    // Per media file type, the totals of its files; a type without files is absent.
+    using FileSizeMap = std::map<QZMediaFileType::Enum, FileSizeAndCount>;
+
+    // SUM_FILES(Files) and SUM_LOCAL_FILES(LocalFiles) over the media in any of `folders` (containing folder), with
+    // an id in `ids` and a unique hash in `hashes`; an empty set sets no condition. Both empty without a
+    // connection, on a query error or when no media matches. `token` is not attached to the query.
+    std::pair<QZFiles, QZLocalFiles> getSumFiles(const vector_set<QZHash>& folders, const vector_set<unsigned>& ids,
+                                                 const vector_set<QZHash>& hashes, pplx::cancellation_token token);
+    // The totals of the whole library, of the media in `folders` and every folder below them, and of the media
+    // with the given ids. Empty maps when nothing can be summed.
+    FileSizeMap getFileSizesForLibrary(pplx::cancellation_token token);
+    FileSizeMap getFileSizesForFolders(const vector_set<QZHash>& folders, pplx::cancellation_token token);
+    FileSizeMap getFileSizesForMedia(const vector_set<unsigned>& ids, pplx::cancellation_token token);
+    // The totals of the media the filter selects (both its folder tree and its ids when both are set). For a
+    // device other than Empty only the originals that device holds are summed, from the file lists alone (local
+    // sizes stay 0). Empty without a connection or on a query error.
+    FileSizeMap getFileSizesForFilter(const QZFileSizesFilter& filter, pplx::cancellation_token token);
+    // The totals of the file lists of the media whose originals (XMP sidecars aside) `device` holds; local sizes
+    // stay 0. Empty without a connection, on an error, when `token` is cancelled or when the device holds none.
+    FileSizeMap getOriginalFileSizeEstimateForDevice(QZDeviceId device, pplx::cancellation_token token);
+    // The bytes this device could purge from the media selected as by getSumFiles; media whose purgeable size is
+    // not known add nothing. Not known (QZPurgeable()) without a connection or on a query error.
+    QZPurgeable getSumPurgeableBytes(const vector_set<QZHash>& folders, const vector_set<unsigned>& ids,
+                                     const vector_set<QZHash>& hashes, pplx::cancellation_token token);
+    // The purgeable bytes of the whole library; not known before the first run is complete and on a vault device.
+    QZPurgeable getPurgeableSizeForLibrary(pplx::cancellation_token token);
+    // Under the upsert mutex, refreshes this device's record and writes the totals of `sizes` into its device
+    // data (stored when anything changed). Nothing while the catalog's caches are not initialised.
+    void updateNetworkNodeData(const FileSizeMap& sizes);
+    // Recomputes the stored original sizes of every cloud-drive device (device type 23), all counted as held by
+    // the drive. Nothing on a transfer catalog.
+    void updateCloudDriveFileSizes();
+
+    // ---- Telemetry ----
+public:
+    // One stored telemetry event: time, catalog up-time in seconds, name, value and the session number.
+    using TelemetryEvent = std::tuple<QZDateTime, int64_t, std::string, std::string, int32_t>;
+
+    // Replaces the pending change of `counter` by `value`; with `persistNow`, starts persistTelemetry without
+    // waiting. Never blocks on the database.
+    void setCounter(const QZCounter& counter, int64_t value, bool persistNow);
+    // Adds `delta` to the pending change of `counter` (a pending set stays a set, of the sum); 0 and safe mode do
+    // nothing. With `persistNow`, starts persistTelemetry without waiting. Never blocks on the database.
+    void incrementCounter(const QZCounter& counter, int64_t delta, bool persistNow);
+    // Appends an event (now, the up-time in seconds, `name`, `value`) to the pending events; skipped in safe mode
+    // and, unless `force`, in test mode. With `persistNow`, starts persistTelemetry without waiting.
+    void logTelemetryEvent(const std::string& name, const std::string& value, bool persistNow, bool force);
+    // On the catalog thread, in one transaction under the upsert mutex: writes the pending counter changes, the
+    // total up-time "TS" (only once the stored up-time could be read) and the pending events. Nothing is written
+    // when nothing is pending. Changes that could not be written (no connection, a failed transaction) stay
+    // pending for the next persist; a single failing statement is logged and skipped.
+    pplx::task<void> persistTelemetry();
+    // persistTelemetry, then wakes the telemetry service (at once with `sendNow`).
+    pplx::task<void> persistTelemetryAndSend(bool sendNow);
+    // The stored counters with "MC" (media count) and "FS" (free bytes on the pictures directory's volume, when
+    // known); pending changes are not included. Empty without a connection or on a query error.
+    std::map<std::string, uint64_t> getTelemetryCounters();
+    // Every stored event, unordered; empty without a connection or on a query error.
+    std::vector<TelemetryEvent> getTelemetryEvents();
+    // Queues the deletion, on the catalog thread, of the stored events equal in all five fields to one of
+    // `events`; the caller does not wait.
+    void clearTelemetryEvents(const std::vector<TelemetryEvent>& events);
+    // Microseconds the catalog was open over all sessions: the stored "TS" (read once per session, again later
+    // while it could not be read) plus this session's time.
+    int64_t getCalogUptime();
+    // Microseconds since this session started.
+    int64_t getCalogUptimeThisSession();
+    // Counts an import of a file with the unrecognised extension `extension` (without the dot) as "." + extension;
+    // extensions over 9 characters and transfer catalogs are not counted.
+    void logUnknownFileExtensionImport(const std::string& extension);
+    // Sets the size and count counters of every file type whose totals differ from the last reported ones, and the
+    // folder ("CRF") and event ("CRE") counts when they changed; then persists and sends when anything changed.
+    void updateResourceTelemetryCounters(FileSizeMap newTotals);
+
+private:
+    struct PendingCounter {
+        bool increment = false;
+        int64_t value = 0;
+    };
+    struct PendingTelemetryEvent {
+        QZDateTime time;
+        int64_t upTime = 0;
+        std::string name;
+        std::string value;
+    };
+    using PendingCounters = std::map<std::string, PendingCounter>;
+
+    // The stored up-time in microseconds, read once under the counters mutex; nullopt while it cannot be read.
+    std::optional<int64_t> getStoredUptime();
+    // Writes `counters` and `events` in one transaction; false when nothing could be written.
+    bool writeTelemetry(const PendingCounters& counters, const std::list<PendingTelemetryEvent>& events);
+    // Puts changes that could not be written back in front of the ones collected meanwhile.
+    void restorePendingTelemetry(PendingCounters counters, std::list<PendingTelemetryEvent> events);
+
+    QZMutexBase countersMutex_; // guards the pending changes and events and the stored up-time
+    PendingCounters pendingCounters_;
+    std::list<PendingTelemetryEvent> pendingEvents_;
+    int64_t storedUptime_ = -1;
+    // integration: the catalog's open restarts the session clock (sessionStart_) and stores the next "sessionId".
+    std::chrono::steady_clock::time_point sessionStart_ = std::chrono::steady_clock::now();
+    std::mutex reportedTotalsMutex_; // guards the last reported totals
+    FileSizeMap reportedFileSizes_;
+    uint64_t reportedFolderCount_ = 0;
+    uint64_t reportedEventCount_ = 0;
 };
 
 // Records in the preference "nasCatalogPaths" (a JSON object keyed by catalog path) that the catalog at
 // `catalogPath` lives on network storage at `networkPath`, for this `deviceId`; done on the main thread. Text that
 // is not a JSON object is replaced. Nothing when either path is empty.
 void writeNasCatalogPathToRegistry(const QZFSPath& catalogPath, const QZFSPath& networkPath, QZDeviceId deviceId);
+
+// Per media file type, the totals of the summed file lists `files` (one entry per type: size and file count) and
+// the summed local files `localFiles` (its occupied slots: size, size held here and size in the system library).
+QZCatalog::FileSizeMap aggregateFileSizes(const QZFiles& files, const QZLocalFiles& localFiles);
