@@ -644,13 +644,13 @@ public:
     pplx::task<void> processSyncTree(std::shared_ptr<QZSyncTree> tree);
     // Writes the tree's records in batches after leaving out, with a trace each, those that do not belong where
     // they came (unknown or abstract kind, kind of another bucket type, hash outside the bucket); with the tree's
-    // fetch-after-upsert flag the records taken over are loaded afterwards. True when every written record was
+    // fetch-after-upsert flag (getUpsertInBatches) the records taken over are loaded afterwards. True when every written record was
     // written (and loaded); true at once for a tree without a next step or without records.
     pplx::task<bool> upsertObjectsInSyncTree(std::shared_ptr<QZSyncTree> tree);
     // Writes the upsert list from its cursor onward on the catalog thread, at most kSyncUpsertBatchSize records per
     // transaction under the upsert mutex, chaining the next batch as a task of its own. False, with that batch
-    // rolled back and the cursor at the failing record, when there is no connection, the token is cancelled or a
-    // write fails; earlier batches stay committed.
+    // rolled back and the cursor back at its first record, when there is no connection, the token is cancelled, a
+    // write fails or the commit fails; earlier batches stay committed.
     pplx::task<bool> upsertObjectsInSyncTreeBatch(std::shared_ptr<QZSyncTree> tree);
 
     // ---- Persisted tasks ----

@@ -358,7 +358,8 @@ TEST(QZCatalogSyncApplyTest, ARecordTakenOverDuringTheWriteIsSentBackInTheSameRe
 }
 
 // Counts the writes per transaction without touching the database: every resource write is accepted, or refused
-// at `failAt`; the token source is cancelled after write `cancelAfter`.
+// at `failAt`, or ends as "nothing further" with the transaction marked to roll back at `abandonAt`; the token
+// source is cancelled after write `cancelAfter`.
 class BatchCatalog : public Catalog {
 public:
     QZDBError upsertResource(const SourceLocation&, QZResource*, bool replicated, bool*, bool, QZDeviceId device,
@@ -389,6 +390,10 @@ public:
         ++*count;
         if (writes == cancelAfter)
             source.cancel();
+        if (writes == abandonAt) {
+            transaction->setRollbackOnly(); // as a nested scope left incomplete does
+            return QZDBError::NoMoreRows;
+        }
         return writes == failAt ? QZDBError::ConstraintError : QZDBError::NoError;
     }
 
@@ -396,6 +401,7 @@ public:
     size_t writes = 0;
     size_t cancelAfter = 0;
     size_t failAt = 0;
+    size_t abandonAt = 0;
     std::vector<size_t> committed;
     std::vector<size_t> rolledBack;
     std::vector<TransactionCompletionStatus> statuses;
@@ -491,6 +497,20 @@ TEST(QZCatalogSyncApplyTest, TreesWithoutANextStepOrWithoutRecordsWriteNothing) 
     catalog->processSyncTree(cancelled).wait();
     EXPECT_FALSE(cancelled->isStopped());
     EXPECT_TRUE(cancelled->getBucketMaps()[0].getBuckets().at(5).hasHaves()) << "left as it came";
+}
+
+TEST(QZCatalogSyncApplyTest, AWriteThatLeavesTheTransactionToRollBackFailsTheBatch) {
+    auto catalog = std::make_shared<BatchCatalog>();
+    catalog->abandonAt = 1;
+    auto tree = std::make_shared<QZSyncTree>(pplx::cancellation_token::none(), QZDeviceId(2));
+    QZBucket& bucket = tree->getOrCreateBucketMapForType(QZBucketTypeResources).getOrCreateBucket(5);
+    bucket.addObject(unknownRecord(*catalog, hashIn(5, 1)));
+    bucket.addObject(unknownRecord(*catalog, hashIn(5, 2)));
+    catalog->processSyncTree(tree).wait();
+    EXPECT_TRUE(catalog->committed.empty());
+    EXPECT_EQ(catalog->rolledBack, std::vector<size_t>{2});
+    EXPECT_TRUE(tree->isStopped()) << "rolled back records are not reported as written";
+    EXPECT_EQ(tree->getUpsertCursor(), 0u);
 }
 
 } // namespace
