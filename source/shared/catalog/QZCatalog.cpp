@@ -245,31 +245,41 @@ QZDBError QZCatalog::validateNewDBPath(const QZFSPath& path) {
 
 pplx::task<QZDBError> QZCatalog::setDataSourceAsync(const QZCatalogInitParams& params) {
     std::shared_ptr<QZCatalog> self = shared_from_this();
-    fireAvailability(false, params.wipe);
-    if (!server_) {
-        QZCatalogInitParams copy = params;
-        const QZDBError result = setDataSource(copy);
-        if (result == QZDBError::NoError)
-            fireAvailability(true, false);
-        return pplx::task_from_result(result);
-    }
-    return pplx::task_from_result()
-        .then([self, copy = QZCatalogInitParams(params)]() mutable { return self->setDataSource(copy); },
-              server_->getCatalogRecursiveContext(QZ_SOURCE_LOCATION))
+    const pplx::task_options& options = params.taskOptions;
+    const pplx::task_options openContext = server_ ? server_->getCatalogRecursiveContext(QZ_SOURCE_LOCATION)
+                                                   : QZSpecialContexts::Default(QZ_SOURCE_LOCATION);
+    return pplx::create_task([self, forWipe = params.wipe] { self->fireAvailability(false, forWipe); }, options)
+        .then(
+            [self, copy = params]() mutable {
+                // Each further pass consumes one reopen request, so an open that keeps asking still ends.
+                QZDBError result = self->setDataSource(copy);
+                while (result == QZDBError::NoError && copy.reopenCount > 0) {
+                    --copy.reopenCount;
+                    result = self->setDataSource(copy);
+                }
+                return result;
+            },
+            openContext)
         .then(
             [self](QZDBError result) {
                 if (result == QZDBError::NoError)
                     self->fireAvailability(true, false);
                 return result;
             },
-            QZSpecialContexts::Default(QZ_SOURCE_LOCATION));
+            options);
+}
+
+pplx::task<QZDBError> QZCatalog::setDataSourceAsync(const QZFSPath& path, bool transferCatalog, bool wipe,
+                                                    bool moveExisting, pplx::task_options options,
+                                                    const QZFSPath* internalDirectory,
+                                                    const QZFSPath* picturesDirectory, const QZHash& nasHash) {
+    return setDataSourceAsync(QZCatalogInitParams(path, transferCatalog, wipe, moveExisting, std::move(options),
+                                                  internalDirectory, picturesDirectory, nasHash));
 }
 
 pplx::task<QZDBError> QZCatalog::wipeAsync() {
-    QZCatalogInitParams params;
-    params.transferCatalog = isTransferCatalog();
-    params.wipe = true;
-    return setDataSourceAsync(params);
+    return setDataSourceAsync(QZFSPath(), isTransferCatalog(), true, false,
+                              QZSpecialContexts::Default(QZ_SOURCE_LOCATION), nullptr, nullptr, QZHash());
 }
 
 void QZCatalog::showMessage(const QZString& title, const QZString& text) {

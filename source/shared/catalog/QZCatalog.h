@@ -367,10 +367,16 @@ public:
     virtual InternedStringParam getInternedCatalogName();
 
     // === Lifecycle, as the catalog server drives it ===
-    // Tells the availability listeners the catalog is down (catalogDown(params.wipe)), runs setDataSource on the
-    // server's catalog thread (at once without a server) and, when it succeeded, tells them it is up again.
-    // Completes with setDataSource's error (0 on success).
+    // Tells the availability listeners the catalog is down (catalogDown(params.wipe)) on params.taskOptions, runs
+    // setDataSource on a private copy of `params` on the server's catalog thread (inline without a server), again
+    // while it succeeds and the copy's reopenCount (lowered by one per further pass) is above 0, and, when the
+    // last pass succeeded, tells the listeners it is up again, on params.taskOptions. Completes there with the
+    // last pass's error (0 on success); an exception of a step ends the chain with it, catalogUp not fired.
     virtual pplx::task<QZDBError> setDataSourceAsync(const QZCatalogInitParams& params);
+    // The same with the record built from the arguments (null directories: none; see QZCatalogInitParams).
+    pplx::task<QZDBError> setDataSourceAsync(const QZFSPath& path, bool transferCatalog, bool wipe, bool moveExisting,
+                                             pplx::task_options options, const QZFSPath* internalDirectory,
+                                             const QZFSPath* picturesDirectory, const QZHash& nasHash);
     // The server that owns the catalog; null when none does.
     virtual std::shared_ptr<QZCatalogServer> getCatalogServer() { return server_; }
     // The catalog's name in the trace ("Lib/Photos" for /Users/a/Lib/Photos.quozdb); empty without a catalog path.
@@ -412,7 +418,7 @@ public:
     // after a failed open the pool is empty and the server holds no connection.
     QZDBError setDataSource(QZCatalogInitParams& params);
     // setDataSourceAsync with the current catalog path kept, wipe set and this catalog's transfer flag: the schema
-    // is created afresh in the same file.
+    // is created afresh in the same file. The availability events run inline.
     pplx::task<QZDBError> wipeAsync();
     // Checks the grandparent folder, the parent folder and the file of `path`, stopping at the first level that
     // does not exist: 123/126 (grandparent locked/not writable), 122/125 (parent), 121/124 (file); else 0.
@@ -729,6 +735,26 @@ public:
     // adds it to the bucket's records, sorted. A missing resource is repaired and left out. The pool's error
     // without a connection.
     QZDBError fetchObjectsForSyncTree(std::shared_ptr<QZSyncTree> tree);
+
+    // ---- Applying sync trees ----
+public:
+    // The most received records written in one transaction.
+    static constexpr size_t kSyncUpsertBatchSize = 50000;
+    // Applies one received step of a sync exchange: writes the tree's records (upsertObjectsInSyncTree), then, on
+    // the catalog thread, turns the tree into the reply: the records the peer wants or lacks, this catalog's
+    // records taken over during the write, and this catalog's wants. A tree without a next step completes at once.
+    // A failed write or reply operation sets the tree's stopped flag; a cancelled token stops without it.
+    pplx::task<void> processSyncTree(std::shared_ptr<QZSyncTree> tree);
+    // Writes the tree's records in batches after leaving out, with a trace each, those that do not belong where
+    // they came (unknown or abstract kind, kind of another bucket type, hash outside the bucket); with the tree's
+    // fetch-after-upsert flag (getUpsertInBatches) the records taken over are loaded afterwards. True when every written record was
+    // written (and loaded); true at once for a tree without a next step or without records.
+    pplx::task<bool> upsertObjectsInSyncTree(std::shared_ptr<QZSyncTree> tree);
+    // Writes the upsert list from its cursor onward on the catalog thread, at most kSyncUpsertBatchSize records per
+    // transaction under the upsert mutex, chaining the next batch as a task of its own. False, with that batch
+    // rolled back and the cursor back at its first record, when there is no connection, the token is cancelled, a
+    // write fails or the commit fails; earlier batches stay committed.
+    pplx::task<bool> upsertObjectsInSyncTreeBatch(std::shared_ptr<QZSyncTree> tree);
 
     // ---- Persisted tasks ----
 public:
