@@ -54,7 +54,10 @@ QZCatalog::QZCatalog(QZAppServiceCallbacks* callbacks, std::shared_ptr<QZCatalog
     QZTransactedCachesHost host;
     host.populate = [this](QZPersistableObject& record, QZDBResult& row) { return populateObject(record, row); };
     host.isTransferCatalog = [this] { return isTransferCatalog(); };
-    // integration: host.getPurgeableSizeForLibrary once the catalog sums the library's purgeable bytes.
+    host.getPurgeableSizeForLibrary = [this] {
+        return getPurgeableSizeForLibrary(server_ ? server_->getServerCancellationToken()
+                                                  : pplx::cancellation_token::none());
+    };
     host.services = callbacks_;
     host.fireEventOnMainThread = [this](std::unique_ptr<QZBaseEvent> event) {
         callbacks_->fireEventOnMainThread(nullptr, std::move(event));

@@ -315,6 +315,8 @@ public:
     // folder caches, for albums and events level by level through their parent column. Empty for other kinds and,
     // for albums and events, without a connection; a failed query ends the walk with what was found.
     std::set<QZHash> getAllHashesOfContainersTree(const QZPersistableObjectTypeEntry* kind, std::set<QZHash> roots);
+    vector_set<QZHash> getAllHashesOfContainersTree(const QZPersistableObjectTypeEntry* kind,
+                                                    const vector_set<QZHash>& roots);
 
     // A copy of the folder whose path is `path`: below the root that holds it, or with that ALURL. Null when
     // there is none.

@@ -12,7 +12,6 @@
 #include "QZSQLSELECTQueryBuilder.h"
 
 #include <algorithm>
-#include <deque>
 #include <set>
 
 namespace {
@@ -57,26 +56,6 @@ void addDeviceOriginalsCondition(QZCatalog& catalog, QZSQLSELECTQueryBuilder& bu
     needsIds = catalog.getFilteredNeedsIds(
         [device](const QZNeeds& needs, uint32_t) { return deviceHasOriginalsIgnoringXMP(needs, device); });
     builder.addWhereAND(builder.bindCollection("NeedsId", true, needsIds));
-}
-
-// `roots` and every folder below them, from the catalog's folder tree; each folder once, also along a cycle.
-vector_set<QZHash> folderTrees(QZCatalog& catalog, const vector_set<QZHash>& roots) {
-    // integration: getAllHashesOfContainersTree(QZFolder_Base::Type, roots) gives the same set.
-    std::set<QZHash> tree;
-    std::deque<QZHash> pending(roots.begin(), roots.end());
-    while (!pending.empty()) {
-        const QZHash folder = pending.front();
-        pending.pop_front();
-        if (folder.empty() || !tree.insert(folder).second)
-            continue;
-        for (const std::shared_ptr<const QZFolder>& child : catalog.getChildFolders(folder))
-            pending.push_back(child->getUniqueHash());
-    }
-    vector_set<QZHash> hashes;
-    hashes.reserve(tree.size());
-    for (const QZHash& hash : tree)
-        hashes.emplace_from_sorted_unchecked(hash);
-    return hashes;
 }
 
 } // namespace
@@ -125,8 +104,8 @@ QZCatalog::FileSizeMap QZCatalog::getFileSizesForLibrary(pplx::cancellation_toke
 
 QZCatalog::FileSizeMap QZCatalog::getFileSizesForFolders(const vector_set<QZHash>& folders,
                                                          pplx::cancellation_token token) {
-    // integration: the union of getRecursiveChildFolderHashes(folder) and the folder, for each folder.
-    const auto [files, localFiles] = getSumFiles(folderTrees(*this, folders), {}, {}, std::move(token));
+    const auto [files, localFiles] =
+        getSumFiles(getAllHashesOfContainersTree(QZFolder::Type, folders), {}, {}, std::move(token));
     return aggregateFileSizes(files, localFiles);
 }
 
@@ -145,7 +124,7 @@ QZCatalog::FileSizeMap QZCatalog::getFileSizesForFilter(const QZFileSizesFilter&
     if (!filter.folder.empty()) {
         vector_set<QZHash> root;
         root.emplace(filter.folder);
-        folders = folderTrees(*this, root);
+        folders = getAllHashesOfContainersTree(QZFolder::Type, root);
         builder.addWhereAND(builder.bindCollection("ContainingFolderHash", true, folders));
     }
     if (!filter.ids.empty())

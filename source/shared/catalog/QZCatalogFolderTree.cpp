@@ -13,7 +13,6 @@
 #include "QZSQLSELECTQueryBuilder.h"
 #include "QZTransactedCaches.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -68,16 +67,6 @@ uint32_t recursiveCount(QZTransactedCaches& caches, const QZHash& folder, uint32
 }
 
 // The parent column of albums and events; empty for other kinds.
-const char* parentColumnOf(const QZPersistableObjectTypeEntry* kind) {
-    if (!kind || !kind->tableName)
-        return "";
-    if (std::strcmp(kind->tableName, "Album") == 0)
-        return "ParentAlbumHash";
-    if (std::strcmp(kind->tableName, "Event") == 0)
-        return "ParentEventHash";
-    return "";
-}
-
 } // namespace
 
 // ---- Children and subtrees ----
@@ -214,7 +203,7 @@ std::set<QZHash> QZCatalog::getAllHashesOfContainersTree(const QZPersistableObje
     if (kind == QZFolder::Type)
         return getFolderAndFolderTreeCollection(roots);
     std::set<QZHash> result;
-    const std::string parentColumn = parentColumnOf(kind);
+    const std::string parentColumn = getContainerParentColumnName(kind);
     if (parentColumn.empty())
         return result;
     tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnection();
@@ -237,6 +226,16 @@ std::set<QZHash> QZCatalog::getAllHashesOfContainersTree(const QZPersistableObje
         }
         level = std::move(next);
     }
+    return result;
+}
+
+vector_set<QZHash> QZCatalog::getAllHashesOfContainersTree(const QZPersistableObjectTypeEntry* kind,
+                                                           const vector_set<QZHash>& roots) {
+    const std::set<QZHash> tree = getAllHashesOfContainersTree(kind, std::set<QZHash>(roots.begin(), roots.end()));
+    vector_set<QZHash> result;
+    result.reserve(tree.size());
+    for (const QZHash& hash : tree)
+        result.emplace_from_sorted_unchecked(hash);
     return result;
 }
 

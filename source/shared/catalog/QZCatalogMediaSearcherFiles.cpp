@@ -3,11 +3,13 @@
 #include "QZCatalog.h"
 #include "QZCatalogMediaSearcher.h"
 #include "QZFolder.h"
+#include "QZPersistableObjectTypes.h"
 #include "QZSQLSELECTQueryBuilder.h"
 
-#include <deque>
 
 namespace {
+
+constexpr QZKindCode kAlbumKind = 10;
 // The inner columns, partition, ordering and grouping of the similar-shot query for the two grouping flags.
 struct SimilarShotTexts {
     const char* partition;
@@ -38,21 +40,6 @@ uint32_t shortHash(const QZHash& hash) {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
-// `roots` and every folder below them, walking the catalog's cached folder tree; a cycle in the parent links is
-// walked once.
-std::set<QZHash> folderTree(QZCatalog& catalog, const std::vector<QZHash>& roots) {
-    std::set<QZHash> tree;
-    std::deque<QZHash> pending(roots.begin(), roots.end());
-    while (!pending.empty()) {
-        QZHash folder = pending.front();
-        pending.pop_front();
-        if (folder.empty() || !tree.insert(folder).second)
-            continue;
-        for (const auto& child : catalog.getChildFolders(folder))
-            pending.push_back(child->getUniqueHash());
-    }
-    return tree;
-}
 } // namespace
 
 void QZCatalogMediaSearcher::buildFilesAndContainers(QZSQLSELECTQueryBuilder& builder, QZCatalog* catalog) {
@@ -120,8 +107,13 @@ void QZCatalogMediaSearcher::buildFilesAndContainers(QZSQLSELECTQueryBuilder& bu
             builder.addWhereAND("(OBJ.AddToCacheTimeRemovable > 0)");
             addToIndexWhereClause("Media", "(AddToCacheTimeRemovable > 0)");
             // Needs ids whose record for the device holds renditions (Latest or Stale) it does not want.
-            computedNeedsIds.clear();
-            // integration: computedNeedsIds = walk of the catalog's needs cache for cachedOnDevice
+            const QZDeviceId device = cachedOnDevice;
+            computedNeedsIds = catalog ? catalog->getFilteredNeedsIds([device](const QZNeeds& needs, uint32_t) {
+                const QZDeviceNeeds* entry = needs.getDeviceNeedsOrNull(device);
+                return entry && ((entry->Latest | entry->Stale) &
+                                 ~(entry->SoftWant | entry->Policy | entry->HardWant)).value() != 0;
+            })
+                                       : vector_set<uint32_t>();
             builder.addWhereAND(builder.bindCollection("NeedsId", true, computedNeedsIds));
             addIndexedField("Media", "NeedsId", 0);
         }
@@ -157,9 +149,8 @@ void QZCatalogMediaSearcher::buildFilesAndContainers(QZSQLSELECTQueryBuilder& bu
     }
 
     if (!foldersRecursive.empty() && catalog) {
-        // The folders and all folders below them, from the cached tree.
-        // integration: catalog->getAllHashesOfContainersTree(QZFolder_Base::Type, roots) gives the same set
-        std::set<QZHash> tree = folderTree(*catalog, foldersRecursive);
+        std::set<QZHash> tree = catalog->getAllHashesOfContainersTree(
+            QZFolder::Type, std::set<QZHash>(foldersRecursive.begin(), foldersRecursive.end()));
         containingFolders.insert(tree.begin(), tree.end());
     }
 
@@ -177,8 +168,7 @@ void QZCatalogMediaSearcher::buildFilesAndContainers(QZSQLSELECTQueryBuilder& bu
             builder.addWhereAND("(" + text + ")");
         }
         if (selection.needsFilter) {
-            computedNeedsIds.clear();
-            // integration: computedNeedsIds = catalog->getFilteredNeedsIds(selection.needsFilter)
+            computedNeedsIds = catalog ? catalog->getFilteredNeedsIds(selection.needsFilter) : vector_set<uint32_t>();
             builder.addWhereAND(builder.bindCollection("NeedsId", true, computedNeedsIds));
         }
     }
@@ -189,9 +179,13 @@ void QZCatalogMediaSearcher::buildFilesAndContainers(QZSQLSELECTQueryBuilder& bu
         addToIndexWhereClause("Media", text);
     }
 
-    // The albums of each album tree; until the catalog gives album trees, the albums themselves.
-    // integration: albums.merge(catalog->getAllHashesOfContainersTree(QZAlbum_Base::Type, {hash}))
-    albums.insert(albumsRecursive.begin(), albumsRecursive.end());
+    // The albums of each album tree.
+    if (!albumsRecursive.empty()) {
+        const std::set<QZHash> roots(albumsRecursive.begin(), albumsRecursive.end());
+        const std::set<QZHash> tree =
+            catalog ? catalog->getAllHashesOfContainersTree(&PersistableObjectTypeArray[kAlbumKind], roots) : roots;
+        albums.insert(tree.begin(), tree.end());
+    }
 
     if (!needsIds.empty()) {
         builder.addWhereAND(builder.bindCollection("NeedsId", true, needsIds));
@@ -199,8 +193,7 @@ void QZCatalogMediaSearcher::buildFilesAndContainers(QZSQLSELECTQueryBuilder& bu
     }
 
     if (needsFilter) {
-        computedNeedsIds.clear();
-        // integration: computedNeedsIds = catalog->getFilteredNeedsIds(needsFilter)
+        computedNeedsIds = catalog ? catalog->getFilteredNeedsIds(needsFilter) : vector_set<uint32_t>();
         builder.addWhereAND(builder.bindCollection("NeedsId", true, computedNeedsIds));
         addIndexedField("Media", "NeedsId", 5);
     }

@@ -118,7 +118,7 @@ QZDBError QZCatalog::removePersistedTask(const QZPersistedTask& task) {
 }
 
 void QZCatalog::tick() {
-    // integration: flushMRU().
+    flushMRU();
     merkleRefreshRun.run([this] {
         // Recompute the Merkle entries of the six small record tables.
         QZMerkleTreeDirtyBits bits;

@@ -7,8 +7,11 @@
 #include "QZDBTransactionScope.h"
 #include "QZInstrumentationMerkle.h"
 #include "QZInstrumentation_base.h"
+#include "QZNeedsCalculatorType.h"
 #include "QZPersistableObject.h"
 #include "QZPersistableObjectTypes.h"
+#include "QZPlatformBase.h"
+#include "QZPreferences.h"
 #include "QZResource.h"
 #include "QZSpecialContexts.h"
 #include "QZSyncTree.h"
@@ -18,6 +21,13 @@
 #include <optional>
 
 namespace {
+
+// The preference that asks for a full restamp after every bulk sync batch; off without a platform.
+bool legacyStamper() {
+    Platform::QZPlatformBase* platform = Platform::get();
+    QZPreferences::Container* prefs = platform ? platform->prefs() : nullptr;
+    return prefs && prefs->useLegacyStamper.get();
+}
 
 // Why `record`, received in bucket `number` of `map`, may not be written; null when it may. The kind comes from
 // the record's revision: it must be one this program knows as a concrete kind, be the record's own kind and
@@ -84,7 +94,8 @@ bool writeBatch(QZCatalog& catalog, QZSyncTree& tree) {
     if (scope->getBeginError() != QZDBError::NoError)
         return false;
     scope->getTransaction()->disableReloadOnRollback();
-    // integration: bulk mode and pref useLegacyStamper: queueBucketRestampAtEndOfCommit(loc, 0..4095, All()).
+    if (tree.getBulkMode() && legacyStamper())
+        catalog.queueBucketRestampAtEndOfCommit(QZ_SOURCE_LOCATION, 0, 4095, QZNeedsCalculatorType::All());
 
     const std::vector<std::shared_ptr<QZPersistableObject>>& list = tree.getUpsertList();
     const size_t end = std::min(list.size(), first + QZCatalog::kSyncUpsertBatchSize);

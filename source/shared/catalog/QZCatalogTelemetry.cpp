@@ -14,6 +14,7 @@
 #include "QZSQLBlindTrustQueryBuilder.h"
 #include "QZSQLSELECTQueryBuilder.h"
 #include "QZSpecialContexts.h"
+#include "QZTransactedCaches.h"
 
 #include <charconv>
 #include <climits>
@@ -305,7 +306,7 @@ void QZCatalog::updateResourceTelemetryCounters(FileSizeMap newTotals) {
     }
     reportedFileSizes_ = std::move(newTotals);
 
-    uint64_t folders = reportedFolderCount_; // integration: the size of getTransactedCaches()->getFoldersCache().
+    const uint64_t folders = getTransactedCaches().getFoldersCache().getCollection().size();
     if (folders != reportedFolderCount_) {
         setCounter(QZCounters::Counters.CRF, static_cast<int64_t>(folders), false);
         reportedFolderCount_ = folders;

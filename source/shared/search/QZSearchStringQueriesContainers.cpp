@@ -11,6 +11,7 @@
 #include "QZDBResult.h"
 #include "QZDateTimeFlex.h"
 #include "QZFolder.h"
+#include "QZImportSession.h"
 #include "QZInstrumentationSearchParser.h"
 #include "QZNetworkNode.h"
 #include "QZPersistableObjectTypes.h"
@@ -31,6 +32,9 @@
 #include <vector>
 
 namespace {
+
+constexpr QZKindCode kFolderKind = 1;
+constexpr QZKindCode kAlbumKind = 10;
 
 using BindType = QZSearchBinder::BindType;
 
@@ -61,6 +65,12 @@ void constrainFound(QZBindField<T>& field, const vector_set<T>& found, const QZB
         return;
     }
     field.constrain(std::vector<T>(found.begin(), found.end()), modifiers);
+}
+
+// `roots` and every container of `kind` below them; `roots` alone without a catalog.
+vector_set<QZHash> withSubtrees(QZCatalog* catalog, QZKindCode kind, const vector_set<QZHash>& roots) {
+    return catalog && !roots.empty() ? catalog->getAllHashesOfContainersTree(&PersistableObjectTypeArray[kind], roots)
+                                     : roots;
 }
 
 template <typename T> vector_set<T> sortedSet(std::vector<T> values) {
@@ -271,8 +281,8 @@ vector_set<long long> QZSearchStringQueries::findMediaInAlbums(const vector_set<
     auto byName = std::make_shared<QZCatalogSearchBinder>("Album");
     byName->name.constrain(std::vector<QZString>(names.begin(), names.end()), nameModifiers(modifiers));
     albums.setSearchBinderFillInplace(byName);
-    const vector_set<QZHash> found = selectColumn<QZHash>(albums, catalog, "DISTINCT OBJ.UniqueHash", "OBJ.UniqueHash");
-    // integration: found = catalog->getAllHashesOfContainersTree(QZAlbum_Base::Type, found) (the albums below them)
+    const vector_set<QZHash> found = withSubtrees(
+        catalog, kAlbumKind, selectColumn<QZHash>(albums, catalog, "DISTINCT OBJ.UniqueHash", "OBJ.UniqueHash"));
     if (found.empty())
         return {};
     QZCatalogMediaSearcher media(QZ_SOURCE_LOCATION);
@@ -438,18 +448,17 @@ void QZSearchStringQueries::executeMediaQuery_Folder(QZCatalogSearchBinder& bind
     auto byName = std::make_shared<QZCatalogSearchBinder>("Folder");
     byName->name.constrain(field.values, nameModifiers(field.modifiers()));
     folders.setSearchBinderFillInplace(byName);
-    const vector_set<QZHash> found =
-        selectColumn<QZHash>(folders, catalog, "DISTINCT OBJ.UniqueHash", "OBJ.UniqueHash");
-    // integration: found = catalog->getAllHashesOfContainersTree(QZFolder_Base::Type, found) (the folders below)
+    const vector_set<QZHash> found = withSubtrees(
+        catalog, kFolderKind, selectColumn<QZHash>(folders, catalog, "DISTINCT OBJ.UniqueHash", "OBJ.UniqueHash"));
     constrainFound(binder.containingFolderHash, found, idModifiers(field.modifiers()));
 }
 
-void QZSearchStringQueries::executeMediaQuery_FolderHash(QZCatalogSearchBinder& binder, QZCatalog*, int32_t) {
+void QZSearchStringQueries::executeMediaQuery_FolderHash(QZCatalogSearchBinder& binder, QZCatalog* catalog,
+                                                         int32_t) {
     const auto& field = binder.virtualFolderHash;
     if (field.empty())
         return;
-    const vector_set<QZHash> folders = sortedSet(field.values);
-    // integration: folders = catalog->getAllHashesOfContainersTree(QZFolder_Base::Type, folders) (the folders below)
+    const vector_set<QZHash> folders = withSubtrees(catalog, kFolderKind, sortedSet(field.values));
     QZBindingModifiers m = field.modifiers();
     m.Equals = true;
     if (m.WildCardAll) {
@@ -467,11 +476,15 @@ void QZSearchStringQueries::executeMediaQuery_Importdate(QZCatalogSearchBinder& 
     auto sessions = std::make_shared<QZCatalogSearchBinder>("Importdate");
     if (field.values.size() == 1) {
         // One moment: the sessions that started within its second.
-        const QZDateTime start = field.coalesce();
+        QZDateTime start = field.coalesce();
         if (start.empty()) {
-            // integration: start = catalog->getLastImportSession(false)->getStartDateTime()
-            constrainFound(binder.importSessionHash, vector_set<QZHash>(), m);
-            return;
+            // No moment given: the last import session that brought in media.
+            const std::shared_ptr<QZImportSession> last = catalog ? catalog->getLastImportSession(false) : nullptr;
+            if (!last) {
+                constrainFound(binder.importSessionHash, vector_set<QZHash>(), m);
+                return;
+            }
+            start = last->getStartDateTime();
         }
         QZDateTime end = start;
         end += QZDateTime::kMsPerSecond;

@@ -192,7 +192,11 @@ void inTermRule(QZCatalogSearchBinder& top, QZCatalogSearchBinder& target, const
         child->virtualFolderHash.addWithoutConstraining(toVector(folders), equals);
         found = true;
     }
-    // integration: albums: findMediaInAlbums(values, name) in an "InTerm/albums" child's "Id" (equals), found.
+    const vector_set<long long> albumMedia = QZSearchStringQueries::findMediaInAlbums(toSet(values), name, catalog);
+    if (!albumMedia.empty()) {
+        pushAlternative(*in, BindType::Or, "InTerm/albums", &QZCatalogSearchBinderFields::id, albumMedia, equals);
+        found = true;
+    }
     // integration: smart tags as for loose terms, in an "InTerm/smarttagids" child; they do not set found.
     if (!found && !excluded)
         top.placeHash.modifiers().ReturnNothing = true;
@@ -365,14 +369,15 @@ void QZSearchStringQueries::executeMediaQuery_LooseTerms(QZCatalogSearchBinder& 
                 pushAlternative(*target, BindType::Or, alias, member, found, modifiers);
         };
         if (behavior & kLooseTermAsAlbumName) {
-            // integration: findMediaInAlbums(values, name) into a "TargettedLooseTerm/albums" child's "Id" (equals).
-            for (const QZString& value : values)
-                ignored("Album names cannot be searched:", value);
-            target->id.modifiers().ReturnNothing = true;
+            targetted("TargettedLooseTerm/albums", &QZCatalogSearchBinderFields::id,
+                      QZSearchStringQueries::findMediaInAlbums(toSet(values), name, catalog), equals);
         } else if (behavior & (kLooseTermAsFolderName | kLooseTermAsFolderNameRecursive)) {
-            // integration: with the recursive bit, the folders together with their ancestors
-            // (QZCatalog::getRecursiveParentFoldersOfFolders).
-            const vector_set<QZHash> folders = findFolders(values, name, catalog);
+            vector_set<QZHash> folders = findFolders(values, name, catalog);
+            // With the recursive bit, the folders together with their ancestors.
+            if ((behavior & kLooseTermAsFolderNameRecursive) && catalog && !folders.empty()) {
+                folders = catalog->getRecursiveParentFoldersOfFolders(folders);
+                folders.erase(QZHash()); // the mark of a reached root, not a folder
+            }
             if (folders.empty()) {
                 target->id.modifiers().ReturnNothing = true;
             } else {
