@@ -12,7 +12,9 @@ namespace QZTest {
 class DatabaseCatalog : public FakeCatalog {
 public:
     // With `catalogFunctions`, every connection carries the catalog's SQL functions, as the schema needs.
-    explicit DatabaseCatalog(bool catalogFunctions = false) {
+    // `callbacks` (may be null, not owned) as for FakeCatalog.
+    explicit DatabaseCatalog(bool catalogFunctions = false, QZAppServiceCallbacks* callbacks = nullptr)
+        : FakeCatalog(callbacks) {
         QZDBConnectionPoolInitParams params;
         params.path = QZFSPath(dir.path() + "/catalog.db");
         params.name = "Test";

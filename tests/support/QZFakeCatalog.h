@@ -38,7 +38,9 @@ namespace QZTest {
 // Single-threaded: tests call it from one thread.
 class FakeCatalog : public QZCatalog {
 public:
-    FakeCatalog() : QZCatalog(nullptr, nullptr), accessor_(this), prefs_(&accessor_) {}
+    // `callbacks` (may be null, not owned) are the application services the catalog's own code calls.
+    explicit FakeCatalog(QZAppServiceCallbacks* callbacks = nullptr)
+        : QZCatalog(callbacks, nullptr), accessor_(this), prefs_(&accessor_) {}
 
     QZSharedPreferences* sharedPrefs() override { return &prefs_; }
     void clearEventRatingCache() override { ++ratingCacheClears; }

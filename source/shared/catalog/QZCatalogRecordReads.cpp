@@ -14,6 +14,7 @@
 #include "QZPersistableObjectTypes.h"
 #include "QZResource.h"
 #include "QZSQLSELECTQueryBuilder.h"
+#include "QZTransactedCaches.h"
 
 #include <algorithm>
 
@@ -166,7 +167,8 @@ std::shared_ptr<QZResource> QZCatalog::getResourceByID(const QZPersistableObject
 }
 
 std::shared_ptr<QZResource> QZCatalog::getResourceByHash(const QZPersistableObjectTypeEntry* kind, const QZHash& hash) {
-    // integration: QZTransactedCaches folder cache answers the Folder kind (getResourceByHash<QZFolder>)
+    if (kind == QZFolder::Type)
+        return getResourceByHash<QZFolder>(hash);
     tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnection();
     if (!connection || !kind)
         return nullptr;
@@ -192,16 +194,24 @@ template <class T> std::shared_ptr<T> QZCatalog::getResourceByID(uint32_t id) {
 
 template <class T> std::shared_ptr<T> QZCatalog::getResourceByHash(const QZHash& hash) {
     using Class = std::remove_const_t<T>;
-    // integration: QZTransactedCaches folder cache for QZFolder (a clone) and const QZFolder (the cached folder)
-    tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnection();
-    if (!connection)
-        return nullptr;
-    QZSQLSELECTQueryBuilder builder("*", tableOf(Class::Type), false, false);
-    builder.addWhereAND("UniqueHash = " + builder.bind(hash));
-    std::shared_ptr<QZDBResult> row;
-    if (connection->queryRow(builder, row, true) != QZDBError::NoError)
-        return nullptr;
-    return createResourceAndPopulate<Class>(*row);
+    if constexpr (std::is_same_v<Class, QZFolder>) {
+        // Folders are answered from the folder cache: a copy to change, or the shared cached record.
+        std::shared_ptr<const QZFolder> cached = transactedCaches_->getFoldersCache().findItem(hash);
+        if constexpr (std::is_const_v<T>)
+            return cached;
+        else
+            return cached ? cached->cloneFolder(false) : nullptr;
+    } else {
+        tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnection();
+        if (!connection)
+            return nullptr;
+        QZSQLSELECTQueryBuilder builder("*", tableOf(Class::Type), false, false);
+        builder.addWhereAND("UniqueHash = " + builder.bind(hash));
+        std::shared_ptr<QZDBResult> row;
+        if (connection->queryRow(builder, row, true) != QZDBError::NoError)
+            return nullptr;
+        return createResourceAndPopulate<Class>(*row);
+    }
 }
 
 template std::shared_ptr<QZMedia> QZCatalog::getResourceByID<QZMedia>(uint32_t);
@@ -400,3 +410,132 @@ QZ_GENERAL_SEARCH_RUNNERS(QZFolder)
 QZ_GENERAL_SEARCH_RUNNERS(QZFolderDeviceLink)
 QZ_GENERAL_SEARCH_RUNNERS(QZImportSession)
 #undef QZ_GENERAL_SEARCH_RUNNERS
+
+// ---- Devices, links and folders from the transacted caches ----
+
+std::shared_ptr<const QZNetworkNode> QZCatalog::getDevice(QZDeviceId device) {
+    return transactedCaches_->getDeviceCache().findItem(device);
+}
+
+std::shared_ptr<const QZFolderDeviceLink> QZCatalog::getFDL(const QZHash& folder, QZDeviceId device) {
+    if (device == QZDeviceId::Empty)
+        return nullptr;
+    QZTransactedCaches::FDLCache::Collection links = transactedCaches_->getFDLCache().getCollection();
+    const QZTransactedCaches::FolderLinks& byDevice = links.findItemRef(folder);
+    auto found = byDevice.find(device);
+    return found == byDevice.end() ? nullptr : found->second;
+}
+
+std::vector<std::shared_ptr<const QZFolder>> QZCatalog::getChildFolders(const QZHash& folder) {
+    auto [folders, tree] = transactedCaches_->getFolderAndFolderTreeCollection();
+    const QZMediaContainerInfo& info = tree.findItemRef(folder);
+    std::vector<std::shared_ptr<const QZFolder>> children;
+    children.reserve(info.childFolders.size());
+    for (const QZHash& child : info.childFolders)
+        if (std::shared_ptr<const QZFolder> record = folders.findItem(child))
+            children.push_back(std::move(record));
+    return children;
+}
+
+std::vector<std::shared_ptr<const QZFolder>> QZCatalog::getRootFolders() {
+    return getChildFolders(QZHash());
+}
+
+uint32_t QZCatalog::getChildFolderCount(const QZHash& folder) {
+    return static_cast<uint32_t>(getChildFolders(folder).size());
+}
+
+uint32_t QZCatalog::getChildMediaCountForFolder(const QZHash& folder) {
+    return transactedCaches_->getFolderTreeCache().findItem(folder).mediaCount;
+}
+
+uint32_t QZCatalog::getExcludingRejectedChildMediaCountForFolder(const QZHash& folder) {
+    return transactedCaches_->getFolderTreeCache().findItem(folder).mediaCountExcludingRejected;
+}
+
+std::pair<QZDateTime, QZDateTime> QZCatalog::getDateRangeForFolder(const QZHash& folder) {
+    const QZMediaContainerInfo info = transactedCaches_->getFolderTreeCache().findItem(folder);
+    return {info.startDate, info.endDate};
+}
+
+namespace {
+
+// The media below `folder` counted by `count` over the folder tree: the folder's own media, then its descendants
+// until the total reaches `limit` (0: no limit), which is then returned.
+uint32_t countBelow(const QZTransactedCaches::FolderTreeCache::Collection& tree, const QZHash& folder, uint32_t limit,
+                    uint32_t QZMediaContainerInfo::*count) {
+    auto start = tree.find(folder);
+    if (start == tree.end())
+        return 0;
+    uint32_t total = (*start).*count;
+    std::vector<const QZMediaContainerInfo*> stack{&*start};
+    while (!stack.empty()) {
+        const QZMediaContainerInfo* info = stack.back();
+        stack.pop_back();
+        for (const QZHash& child : info->childFolders) {
+            auto found = tree.find(child);
+            if (found == tree.end())
+                continue;
+            total += (*found).*count;
+            if (limit != 0 && total >= limit)
+                return limit;
+            stack.push_back(&*found);
+        }
+    }
+    return total;
+}
+
+} // namespace
+
+uint32_t QZCatalog::getRecursiveChildMediaCountForFolder(const QZHash& folder, uint32_t limit) {
+    return countBelow(transactedCaches_->getFolderTreeCache().getCollection(), folder, limit,
+                      &QZMediaContainerInfo::mediaCount);
+}
+
+uint32_t QZCatalog::getRecursiveExcludingRejectedChildMediaCountForFolder(const QZHash& folder, uint32_t limit) {
+    return countBelow(transactedCaches_->getFolderTreeCache().getCollection(), folder, limit,
+                      &QZMediaContainerInfo::mediaCountExcludingRejected);
+}
+
+std::tuple<QZDateTime, QZDateTime, QZDateTime> QZCatalog::getRecursiveDateRangeForFolder(const QZHash& folder) {
+    const QZTransactedCaches::FolderTreeCache::Collection tree = transactedCaches_->getFolderTreeCache().getCollection();
+    auto start = tree.find(folder);
+    if (start == tree.end())
+        return {};
+    QZDateTime first;
+    QZDateTime firstNonEmpty;
+    QZDateTime last;
+    bool have = false;
+    const auto merge = [&](const QZMediaContainerInfo& info) {
+        if (info.mediaCount == 0)
+            return;
+        if (!have) {
+            first = info.startDate;
+            firstNonEmpty = info.firstNonEmptyDate;
+            last = info.endDate;
+            have = true;
+            return;
+        }
+        first = std::min(first, info.startDate);
+        if (!info.firstNonEmptyDate.empty() && info.firstNonEmptyDate < firstNonEmpty)
+            firstNonEmpty = info.firstNonEmptyDate;
+        last = std::max(last, info.endDate);
+    };
+    merge(*start);
+    std::vector<const QZMediaContainerInfo*> stack{&*start};
+    while (!stack.empty()) {
+        const QZMediaContainerInfo* info = stack.back();
+        stack.pop_back();
+        for (const QZHash& child : info->childFolders) {
+            auto found = tree.find(child);
+            if (found == tree.end())
+                continue;
+            merge(*found);
+            stack.push_back(&*found);
+        }
+    }
+    if (first == QZDateTime::max() || first == QZDateTime::min() || last == QZDateTime::max() ||
+        last == QZDateTime::min())
+        return {};
+    return {first, firstNonEmpty, last};
+}
