@@ -29,8 +29,9 @@ QZCatalogLongRunningOperation::QZCatalogLongRunningOperation(bool force, QZAppSe
         return;
     // The test for 0 and the increment are two steps: two operations starting together may both announce.
     if (counted->getRunningLongOperations().load() == 0)
-        counted->fireResourceUpdates(
-            [](QZCatalogEventSupporter_ResourceUpdates& listener) { listener.enteringExpensiveProcessing(QZString()); });
+        counted->fireResourceUpdates([](QZCatalogEventSupporter_ResourceUpdates& listener) {
+            listener.enteringExpensiveProcessing(QZString());
+        });
     ++counted->getRunningLongOperations();
 }
 

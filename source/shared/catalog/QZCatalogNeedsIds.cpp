@@ -7,8 +7,8 @@
 #include "QZDBTransactionError.h"
 #include "QZDBTransactionScope.h"
 #include "QZInstrumentationCatalog.h"
-#include "QZTransactedCaches.h"
 #include "QZSQLINSERTQueryBuilder.h"
+#include "QZTransactedCaches.h"
 
 #include <cstring>
 #include <vector>

@@ -498,7 +498,8 @@ uint32_t QZCatalog::getRecursiveExcludingRejectedChildMediaCountForFolder(const 
 }
 
 std::tuple<QZDateTime, QZDateTime, QZDateTime> QZCatalog::getRecursiveDateRangeForFolder(const QZHash& folder) {
-    const QZTransactedCaches::FolderTreeCache::Collection tree = transactedCaches_->getFolderTreeCache().getCollection();
+    const QZTransactedCaches::FolderTreeCache::Collection tree =
+        transactedCaches_->getFolderTreeCache().getCollection();
     auto start = tree.find(folder);
     if (start == tree.end())
         return {};

@@ -960,9 +960,8 @@ QZDBError QZCatalog::upsertObjectLocked(UpsertState& state) {
                 QZInstrumentation::Catalog::NoInsertUpdate(getCatalogTraceName(), traceForm(object));
             incrementUpsertCounter(&object, Counter::NothingWritten);
         } else {
-            update.addWhereAND(state.existing.fromDeviceCache
-                                   ? "DeviceId=" + update.bind(state.existing.cachedDeviceId)
-                                   : identityCondition(update, object));
+            update.addWhereAND(state.existing.fromDeviceCache ? "DeviceId=" + update.bind(state.existing.cachedDeviceId)
+                                                              : identityCondition(update, object));
             traceBindings(update);
             int changedRows = 0;
             if ((result = connection->nonQuery(update, true, &changedRows)) != QZDBError::NoError)

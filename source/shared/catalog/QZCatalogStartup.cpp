@@ -47,8 +47,8 @@ QZDBError QZCatalog::initCaches(const QZCatalogInitParams& params, bool fullInit
 }
 
 void QZCatalog::updateMediaCount() {
-    mediaCount_.store(static_cast<uint32_t>(
-        transactedCaches_->getScalarCache().findItem(QZTransactedCacheScalarEnum::MediaCount)));
+    mediaCount_.store(
+        static_cast<uint32_t>(transactedCaches_->getScalarCache().findItem(QZTransactedCacheScalarEnum::MediaCount)));
 }
 
 void QZCatalog::updateIsolatedCache(const QZUpsertedResource& resource) {

@@ -62,7 +62,9 @@ public:
     std::vector<std::shared_ptr<const QZFolder>> getRootFolders() override { return QZCatalog::getRootFolders(); }
     QZNeeds getNeedsForId(uint32_t id) override { return QZCatalog::getNeedsForId(id); }
     uint32_t getIdForNeeds(const QZNeeds& needs) override { return QZCatalog::getIdForNeeds(needs); }
-    void fireEventOnTransactionComplete(int32_t eventId) override { QZCatalog::fireEventOnTransactionComplete(eventId); }
+    void fireEventOnTransactionComplete(int32_t eventId) override {
+        QZCatalog::fireEventOnTransactionComplete(eventId);
+    }
     using QZCatalog::getIdForNeeds;
 
     QZDBError postInit(QZCatalogInitParams& params, bool fullInit) override {
@@ -200,8 +202,8 @@ TEST_F(QZCatalogCommitHooksTest, ACommitRunsTheVariablesInNameOrderThenTheCallba
     }
     // "Commit" (caches, which announce the changed folders) before "Upsert" (listeners) before "UpsertEvents"
     // (queued events to the main thread), then the callbacks.
-    EXPECT_EQ(log, (std::vector<std::string>{"event 136", "upserted 2 after 1 cache commits", "event 500",
-                                             "callback 0"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"event 136", "upserted 2 after 1 cache commits", "event 500", "callback 0"}));
 
     log.clear();
     {
@@ -230,7 +232,8 @@ TEST_F(QZCatalogCommitHooksTest, RolledBackAndFailedTransactionsPublishNothingAn
         log.clear();
         services.alerts.clear();
         catalog->postInits = 0;
-        const auto failedBefore = catalog->getUpsertCounters(nullptr)[QZCatalogUpsertCounterType::TransactionNotCommitted];
+        const auto failedBefore =
+            catalog->getUpsertCounters(nullptr)[QZCatalogUpsertCounterType::TransactionNotCommitted];
         const QZHash hash = hashOf("lost " + std::to_string(++round));
         {
             QZDBTransactionScope scope(catalog.get(), true);
@@ -362,6 +365,32 @@ TEST_F(QZCatalogCommitHooksTest, StartUpSetsTheNextResourceIdAndDropsUnusedNeeds
     EXPECT_EQ(needsRows(), 1) << "kept without a full start-up";
     ASSERT_EQ(catalog->initCaches(params, true), QZDBError::NoError);
     EXPECT_EQ(needsRows(), 0) << "a full start-up deletes the rows no medium uses";
+}
+
+TEST_F(QZCatalogCommitHooksTest, AProvisionedDeviceUpdatesTheNodeStoredUnderTheBootStrapId) {
+    catalog->localDevice = QZDeviceId::BootStrap;
+    const QZHash longId = hashOf("this machine");
+    auto node = [&](QZDeviceId id) {
+        auto record = std::make_shared<QZNetworkNode>(catalog.get());
+        record->setDeviceId(id);
+        record->setLongId(longId);
+        record->setNodeName(QZString(std::string("Desk")));
+        return record;
+    };
+    auto bootstrap = node(QZDeviceId::BootStrap);
+    ASSERT_EQ(catalog->upsertObject(QZ_SOURCE_LOCATION, bootstrap.get(), false, QZDeviceId::Empty, false),
+              QZDBError::NoError);
+    ASSERT_TRUE(catalog->getDevice(QZDeviceId::BootStrap));
+
+    auto provisioned = node(QZDeviceId(12));
+    ASSERT_EQ(catalog->upsertObject(QZ_SOURCE_LOCATION, provisioned.get(), false, QZDeviceId::Empty, false),
+              QZDBError::NoError);
+    auto connection = catalog->getDBConnection();
+    QZSQLBlindTrustQueryBuilder ids("SELECT group_concat(DeviceId) FROM NetworkNode");
+    std::shared_ptr<QZDBResult> row;
+    ASSERT_EQ(connection->queryRow(ids, row, false), QZDBError::NoError);
+    EXPECT_EQ(row->fetchString(0), "12") << "the row stored under the BootStrap id is the one updated";
+    EXPECT_TRUE(catalog->getDevice(QZDeviceId(12)));
 }
 
 } // namespace
