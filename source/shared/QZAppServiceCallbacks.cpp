@@ -38,6 +38,8 @@ void QZAppServiceCallbacks::showServiceMessageBox(const QZString&, const QZStrin
 
 void QZAppServiceCallbacks::catalogSchemaUpgradeInProgress(const QZString&, uint32_t, uint32_t, bool, bool) {}
 
+void QZAppServiceCallbacks::addServiceAlert(const QZString&, bool) {}
+
 void QZAppServiceCallbacks::processResourceUpdateMap() {}
 
 void QZAppServiceCallbacks::fireEventOnMainThread(void*, std::unique_ptr<QZBaseEvent>) {}

@@ -51,6 +51,9 @@ public:
     // `total`, whether the catalog is a transfer catalog, and whether the upgrade has ended. The base: nothing.
     virtual void catalogSchemaUpgradeInProgress(const QZString& message, uint32_t step, uint32_t total,
                                                 bool transferCatalog, bool finished);
+    // Shows the user a service alert with `text`; `mainCatalog` tells whether it concerns the main catalog rather
+    // than a catalog on a removable drive or network storage. The base has no user interface: nothing.
+    virtual void addServiceAlert(const QZString& text, bool mainCatalog);
     // Publishes the records written while the main thread waited for a catalog's upsert mutex. The base: nothing.
     virtual void processResourceUpdateMap();
     // Delivers `event` to the application on the main thread; `target` may be null. The base drops it.

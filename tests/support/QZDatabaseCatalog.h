@@ -12,7 +12,7 @@ namespace QZTest {
 class DatabaseCatalog : public FakeCatalog {
 public:
     // With `catalogFunctions`, every connection carries the catalog's SQL functions, as the schema needs.
-    // `callbacks` (may be null) are the application services the catalog asks.
+    // `callbacks` (may be null, not owned) as for FakeCatalog.
     explicit DatabaseCatalog(bool catalogFunctions = false, QZAppServiceCallbacks* callbacks = nullptr)
         : FakeCatalog(callbacks) {
         QZDBConnectionPoolInitParams params;

@@ -20,6 +20,7 @@
 #include "QZSharedConfig.h"
 #include "QZSharedPreferenceAccessor.h"
 #include "QZSharedPreferences.h"
+#include "QZTransactedCaches.h"
 #include "QZUnknownResource.h"
 #include "QZUser.h"
 
@@ -38,11 +39,18 @@ namespace QZTest {
 // Single-threaded: tests call it from one thread.
 class FakeCatalog : public QZCatalog {
 public:
-    // `callbacks` (may be null) are the application services the catalog asks.
+    // `callbacks` (may be null, not owned) are the application services the catalog's own code calls.
     explicit FakeCatalog(QZAppServiceCallbacks* callbacks = nullptr)
         : QZCatalog(callbacks, nullptr), accessor_(this), prefs_(&accessor_) {}
 
     QZSharedPreferences* sharedPrefs() override { return &prefs_; }
+
+    // Binds the transacted caches to this catalog (owned by the test, not by the pointer) and fills them from its
+    // database; folder trees come from there, not from `resources`.
+    QZDBError loadTransactedCaches() {
+        getTransactedCaches().init(std::shared_ptr<QZCatalog>(this, [](QZCatalog*) {}));
+        return getTransactedCaches().loadCache(this);
+    }
     void clearEventRatingCache() override { ++ratingCacheClears; }
 
     bool setUserPreference(const std::string& key, const std::string& value) override {

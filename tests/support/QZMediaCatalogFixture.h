@@ -144,15 +144,18 @@ protected:
         ASSERT_EQ(QZCatalogSchema::loadSchema(catalog.pool, false), QZDBError::NoError);
 
         // The folder tree: root R with A and B, C inside A.
+        std::string folders;
         for (const auto& [hash, parent] : std::vector<std::pair<QZHash, QZHash>>{
                  {rootHash(), QZHash()}, {folderA(), rootHash()}, {folderB(), rootHash()}, {folderC(), folderA()}}) {
             auto folder = std::make_shared<QZFolder>(&catalog);
             folder->setUniqueHash(hash);
             folder->getParentFolder().setHash(parent);
             catalog.resources[hash] = folder;
+            folders += "INSERT INTO Folder (UniqueHash, ParentFolderHash) VALUES (" + hash.toSQLString() + ", " +
+                       (parent.empty() ? "NULL" : parent.toSQLString()) + ");\n";
         }
 
-        std::string sql = "INSERT INTO ImportSession (Id, UniqueHash, Source, StartDateTime) VALUES (1, " +
+        std::string sql = folders + "INSERT INTO ImportSession (Id, UniqueHash, Source, StartDateTime) VALUES (1, " +
                           sessionHash().toSQLString() + ", 'card', 0);\n";
         const auto text = [](const std::string& value) { return "'" + QZSQLVariant::escapeString(value) + "'"; };
         for (const Medium& m : media) {
@@ -190,6 +193,7 @@ protected:
         auto connection = catalog.pool.get();
         ASSERT_TRUE(connection);
         ASSERT_EQ(connection->runSeriesOfNonQueries(sql), QZDBError::NoError);
+        ASSERT_EQ(catalog.loadTransactedCaches(), QZDBError::NoError);
     }
 
     // The row ids the searcher's query yields, in row order; "error" entries make the comparison fail.

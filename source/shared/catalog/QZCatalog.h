@@ -68,6 +68,8 @@
 #include <vector>
 
 class QZAppServiceCallbacks;
+class QZBaseEvent;
+class QZCatalogEventSupporter_ResourceUpdates;
 class QZCatalogDelegate_PersistedTasks;
 class QZCatalogEventSupporter_Availability;
 class QZCatalogServer;
@@ -87,7 +89,6 @@ class QZNetworkNode;
 class QZString;
 class QZMediaMLHelper;
 class QZMediaNeedsCalculator;
-class QZNeedsIdCache;
 class QZMerkleTree;
 class QZPersistableObject;
 class QZPersistedTask;
@@ -182,7 +183,7 @@ public:
     // Task options that run work on the catalog thread, without a cancellation token.
     virtual pplx::task_options getUITaskContext(const SourceLocation& location) = 0;
     // Queues catalog event `eventId` to fire when the current transaction completes.
-    virtual void fireEventOnTransactionComplete(int32_t eventId) = 0;
+    virtual void fireEventOnTransactionComplete(int32_t eventId);
     // Whether the replicator attached this catalog (a catalog on a volume or network storage).
     virtual bool isAttachedCatalog() = 0;
     // The catalog's configuration text of `key`, else `defaultValue`.
@@ -267,11 +268,11 @@ public:
     virtual std::pair<QZDateTime, QZDateTime> getDateRangeForFolder(const QZHash& folder);
     virtual std::tuple<QZDateTime, QZDateTime, QZDateTime> getRecursiveDateRangeForFolder(const QZHash& folder);
     // The root folders, in the catalog's order.
-    virtual std::vector<std::shared_ptr<const QZFolder>> getRootFolders() = 0;
+    virtual std::vector<std::shared_ptr<const QZFolder>> getRootFolders();
     // The folder-device link of (`folder`, `device`); null when there is none.
-    virtual std::shared_ptr<const QZFolderDeviceLink> getFDL(const QZHash& folder, QZDeviceId device) = 0;
+    virtual std::shared_ptr<const QZFolderDeviceLink> getFDL(const QZHash& folder, QZDeviceId device);
     // The record of device `device`; null when the catalog holds none.
-    virtual std::shared_ptr<const QZNetworkNode> getDevice(QZDeviceId device) = 0;
+    virtual std::shared_ptr<const QZNetworkNode> getDevice(QZDeviceId device);
     // In one transaction: deletes the links of `device` on every folder below `folder` and resets the media-device
     // links of `device` on the media below it.
     virtual QZDBError deleteSyncPolicyChildren(const QZHash& folder, QZDeviceId device) = 0;
@@ -473,8 +474,9 @@ public:
     static nlohmann::json queryCatalogFile(const QZFSPath& path, const std::string& sql);
 
 protected:
-    // The catalog's start-up work after the schema is ready, run inside init's last transaction; its error fails
-    // the open. Nothing here.
+    // The catalog's start-up work after the schema is ready, run inside init's last transaction (and with
+    // `reloadCaches` false after a rolled-back write transaction); its error fails the open. Here: initCaches, with
+    // isInPostInit true meanwhile.
     virtual QZDBError postInit(QZCatalogInitParams& params, bool reloadCaches);
 
 private:
@@ -531,6 +533,56 @@ public:
         return connection ? connection->getCurrentTransaction() : nullptr;
     }
 
+    // ---- Start-up and commit hooks ----
+public:
+    // Fills the record store's memory from the database on the calling thread's connection: binds the transacted
+    // caches to this catalog and loads them, sets the next resource id after the largest stored Id, publishes the
+    // media count and the device estimate and makes both Merkle-tree calculators start over. With `fullInit`, the
+    // Needs rows no medium uses are deleted first. Returns the pool's or the first failing statement's error.
+    QZDBError initCaches(const QZCatalogInitParams& params, bool fullInit);
+    // The media count last published from the transacted caches (MediaCount); updateMediaCount publishes it anew.
+    uint32_t getMediaCount() const { return mediaCount_.load(); }
+    void updateMediaCount();
+    // Applies one written record to the transacted caches' isolated layers with this catalog's transfer flag, then
+    // publishes the media count when the write inserted a medium or deleted a stored one.
+    void updateIsolatedCache(const QZUpsertedResource& resource);
+    // Adds `listener` (not owned) last among the resource-update listeners; removes its first entry.
+    void subscribeResourceUpdates(QZCatalogEventSupporter_ResourceUpdates* listener);
+    void unsubscribeResourceUpdates(QZCatalogEventSupporter_ResourceUpdates* listener);
+    // Calls `fire` once with every resource-update listener, each outside the lock, so that listeners may come and
+    // go meanwhile.
+    void fireResourceUpdates(const std::function<void(QZCatalogEventSupporter_ResourceUpdates&)>& fire);
+    // Requests the check of media container `container` of `kind` at the commit of the calling thread's open
+    // transaction; a later request for the same container in that transaction ORs its four `flags` bits into the
+    // first and counts itself. Nothing without an open transaction.
+    void checkMediaContainerLocals(const QZPersistableObjectTypeEntry* kind, const QZHash& container, uint8_t flags);
+    // The count of long-running operations in progress (QZCatalogLongRunningOperation).
+    std::atomic<uint32_t>& getRunningLongOperations() { return runningLongOperations_; }
+    // Whether postInit is running.
+    bool isInPostInit() const { return inPostInit_.load(); }
+
+    // The process-wide estimate of the account's devices: the device cache's size at the last start-up.
+    static std::atomic<size_t> _estimatedDevices;
+
+protected:
+    // The check of one media container requested with checkMediaContainerLocals, run inside the commit with the
+    // accumulated flags and the number of requests.
+    virtual void checkMediaContainerLocalsTask(const QZHash& container, const QZPersistableObjectTypeEntry* kind,
+                                               uint8_t flags, uint32_t requests);
+
+private:
+    struct MediaContainerCheck;
+    void runPendingEvents(bool committed);
+
+    std::atomic<uint32_t> mediaCount_{0};
+    std::atomic<bool> inPostInit_{false};
+    std::atomic<uint32_t> runningLongOperations_{0};
+    std::mutex resourceUpdatesMutex_; // guards resourceUpdateListeners_
+    std::list<QZCatalogEventSupporter_ResourceUpdates*> resourceUpdateListeners_;
+    std::mutex pendingEventsMutex_; // guards pendingEvents_
+    std::vector<std::unique_ptr<QZBaseEvent>> pendingEvents_;
+
+public:
     // ---- Needs identifiers and repair ----
 
     // The id of the needs record whose key bytes (QZNeeds::serializeToBJson) `writer` holds, assigning the next free
@@ -555,13 +607,9 @@ public:
 
 private:
     tl::expected<uint32_t, QZDBError> getIdForNeedsInternal(const QZNeeds* needs, std::span<const uint8_t> bytes);
+    uint32_t assignNeedsId(const QZNeeds* needs, std::span<const uint8_t> bytes);
     // Registers the commit participant that writes the Needs row of `id` with the open transaction.
     void addNeedsToCatalog(std::span<const uint8_t> bytes, uint32_t id);
-    // The needs caches, made on first use.
-    QZNeedsIdCache& needsIdCache();
-
-    std::once_flag needsIdCacheMade;
-    std::shared_ptr<QZNeedsIdCache> needsIds;
     std::atomic<bool> needsRepairRequested{false};
 
 private:
@@ -585,6 +633,10 @@ public:
         const QZPersistableObjectTypeEntry* kind = nullptr;
         QZTRev revision;
         bool exists = false;
+        // This device's node taken from the device cache while the catalog runs under the BootStrap id: its update
+        // selects the row of `cachedDeviceId`.
+        bool fromDeviceCache = false;
+        QZDeviceId cachedDeviceId = QZDeviceId::Empty;
 
         // The stored object as a resource, computed once after the typed fetch; null when there is none or it is
         // no resource.
@@ -632,6 +684,7 @@ private:
     QZDBError upsertObjectLocked(UpsertState& state);
     void onUpsertTransactionComplete(TransactionCompletionStatus status);
     void appendUpserted(UpsertState& state, const std::shared_ptr<QZPersistableObject>& record);
+    bool takeCachedLocalNode(QZPersistableObject& object, QZExistingObject& existing);
     uint32_t takeNextResourceId(QZDBPooledConnection& connection);
 
     // Guards the counters, the supersession map, the row ids, the deletions in progress and the field times.
@@ -1018,7 +1071,7 @@ private:
 
     QZMutexBase countersMutex_; // guards the pending changes and events and the stored up-time
     PendingCounters pendingCounters_;
-    std::list<PendingTelemetryEvent> pendingEvents_;
+    std::list<PendingTelemetryEvent> pendingTelemetryEvents_;
     int64_t storedUptime_ = -1;
     // integration: the catalog's open restarts the session clock (sessionStart_) and stores the next "sessionId".
     std::chrono::steady_clock::time_point sessionStart_ = std::chrono::steady_clock::now();

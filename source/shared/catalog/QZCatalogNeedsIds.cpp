@@ -7,15 +7,13 @@
 #include "QZDBTransactionError.h"
 #include "QZDBTransactionScope.h"
 #include "QZInstrumentationCatalog.h"
-#include "QZNeedsIdCache.h"
 #include "QZSQLINSERTQueryBuilder.h"
+#include "QZTransactedCaches.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
-// integration: the records are made with room for the catalog's estimate of the account's devices.
-constexpr size_t kEstimatedDevices = 0;
 
 // The key bytes of `needs`.
 QZBJsonRWBase<QZBJsonVectorBuffer<64>> keyBytesOf(const QZNeeds& needs) {
@@ -23,21 +21,13 @@ QZBJsonRWBase<QZBJsonVectorBuffer<64>> keyBytesOf(const QZNeeds& needs) {
     needs.serializeToBJson(writer);
     return writer;
 }
-} // namespace
 
-QZNeedsIdCache& QZCatalog::needsIdCache() {
-    std::call_once(needsIdCacheMade, [this] {
-        needsIds = std::make_shared<QZNeedsIdCache>();
-        needsIds->setCatalog(weak_from_this().lock());
-    });
-    return *needsIds;
-}
+} // namespace
 
 QZNeeds QZCatalog::getNeedsForId(uint32_t id) {
     if (id == 0)
-        return QZNeeds(kEstimatedDevices);
-    // integration: getTransactedCaches()'s needs cache (id to record), merged view.
-    QZNeeds needs = needsIdCache().getNeedsCache().findItem(id);
+        return QZNeeds(_estimatedDevices.load());
+    QZNeeds needs = transactedCaches_->getNeedsCache().findItem(id);
     if (needs.empty()) {
         QZInstrumentation::Catalog::InvalidNeedsId(static_cast<int>(id));
         needsRepairRequested.exchange(true);
@@ -48,8 +38,9 @@ QZNeeds QZCatalog::getNeedsForId(uint32_t id) {
 uint32_t QZCatalog::getIdForNeeds(const QZNeeds& needs) {
     if (needs.empty())
         return 0;
-    // integration: getTransactedCaches()'s needs-id cache (key bytes to id), merged view.
-    return needsIdCache().findId(keyBytesOf(needs).bytes());
+    const auto writer = keyBytesOf(needs);
+    const std::span<const uint8_t> bytes = writer.bytes();
+    return transactedCaches_->getNeedsIdCache().findItem(std::vector<uint8_t>(bytes.begin(), bytes.end()), 0);
 }
 
 tl::expected<uint32_t, QZDBError> QZCatalog::getIdForNeeds(const QZBJsonRWBase<QZBJsonVectorBuffer<128>>& writer) {
@@ -68,13 +59,8 @@ tl::expected<uint32_t, QZDBError> QZCatalog::getIdForNeedsInternal(const QZNeeds
     tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnection();
     if (!connection)
         return tl::make_unexpected(connection.error());
-    if (connection->getCurrentTransaction()) {
-        // integration: getTransactedCaches().getIdForNeeds(needs, bytes, estimated devices).
-        auto [id, created] = needsIdCache().getIdForNeeds(needs, bytes, kEstimatedDevices);
-        if (created)
-            addNeedsToCatalog(bytes, id);
-        return id;
-    }
+    if (connection->getCurrentTransaction())
+        return assignNeedsId(needs, bytes);
     // Without a transaction the id and its row are made in one of their own, so that an id is never handed out
     // without its row: a failed insert rolls the id back out of the caches.
     QZCatalogUpsertMutexLock lock(*this, QZ_SOURCE_LOCATION);
@@ -83,15 +69,23 @@ tl::expected<uint32_t, QZDBError> QZCatalog::getIdForNeedsInternal(const QZNeeds
         QZDBTransactionScope scope(this, true);
         if (scope.getBeginError() != QZDBError::NoError)
             return tl::make_unexpected(scope.getBeginError());
-        // integration: getTransactedCaches().getIdForNeeds(needs, bytes, estimated devices).
-        auto [assigned, created] = needsIdCache().getIdForNeeds(needs, bytes, kEstimatedDevices);
-        if (created)
-            addNeedsToCatalog(bytes, assigned);
-        id = assigned;
+        id = assignNeedsId(needs, bytes);
         if (QZDBError error = scope.complete(); error != QZDBError::NoError)
             return tl::make_unexpected(error);
     } catch (const QZDBTransactionError& error) {
         return tl::make_unexpected(error.error);
+    }
+    return id;
+}
+
+// Inside the calling thread's open transaction: the id of `bytes`, a new one stored in the caches' isolated layers
+// and queued as a Needs row when no equal needs are known. The caches follow that transaction.
+uint32_t QZCatalog::assignNeedsId(const QZNeeds* needs, std::span<const uint8_t> bytes) {
+    auto [id, created] =
+        transactedCaches_->getIdForNeeds(needs, std::vector<uint8_t>(bytes.begin(), bytes.end()), _estimatedDevices);
+    if (created) {
+        commitCacheOnTransactionComplete(getCurrentTransaction());
+        addNeedsToCatalog(bytes, id);
     }
     return id;
 }
@@ -119,8 +113,7 @@ void QZCatalog::addNeedsToCatalog(std::span<const uint8_t> bytes, uint32_t id) {
 }
 
 vector_set<uint32_t> QZCatalog::getFilteredNeedsIds(const std::function<bool(const QZNeeds&, uint32_t)>& accept) {
-    // integration: getTransactedCaches()'s needs cache (id to record), merged view.
-    const auto records = needsIdCache().getNeedsCache().getCollection();
+    const auto records = transactedCaches_->getNeedsCache().getCollection();
     vector_set<uint32_t> ids;
     for (auto it = records.begin(); it != records.end(); ++it) {
         if (!accept(*it, it.key()))

@@ -3,6 +3,7 @@
 #include "QZCatalog.h"
 
 #include "QZAppServiceCallbacks.h"
+#include "QZBaseEvent.h"
 #include "QZCatalogInitParams.h"
 #include "QZCatalogSchema.h"
 #include "QZCatalogServer.h"
@@ -145,8 +146,13 @@ void QZCatalog::reportUpgradeProgress(const QZString& message, uint32_t step, ui
         callbacks_->catalogSchemaUpgradeInProgress(message, step, total, isTransferCatalog(), finished);
 }
 
-QZDBError QZCatalog::postInit(QZCatalogInitParams&, bool) {
-    return QZDBError::NoError;
+QZDBError QZCatalog::postInit(QZCatalogInitParams& params, bool reloadCaches) {
+    struct Mark {
+        std::atomic<bool>& running;
+        explicit Mark(std::atomic<bool>& flag) : running(flag) { running.store(true); }
+        ~Mark() { running.store(false); }
+    } mark(inPostInit_);
+    return initCaches(params, reloadCaches);
 }
 
 void QZCatalog::checkIfUpgradeAndBackup() {
@@ -216,7 +222,15 @@ QZDBError QZCatalog::init(QZCatalogInitParams& params) {
         pool_.emptyPool();
     }
     configuration_.clearCachedConfiguation();
-    // integration: clear the upsert bookkeeping lists and reset the next resource id once the record store has them.
+    {
+        std::lock_guard records(recordStoreMutex);
+        upsertedResources.clear();
+        nextResourceId.reset();
+    }
+    {
+        std::lock_guard events(pendingEventsMutex_);
+        pendingEvents_.clear();
+    }
 
     const int tables = QZCatalogSchema::countOfTables(pool_);
     if (tables < 0)

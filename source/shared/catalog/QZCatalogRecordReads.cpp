@@ -14,6 +14,7 @@
 #include "QZPersistableObjectTypes.h"
 #include "QZResource.h"
 #include "QZSQLSELECTQueryBuilder.h"
+#include "QZTransactedCaches.h"
 
 #include <algorithm>
 
@@ -166,7 +167,8 @@ std::shared_ptr<QZResource> QZCatalog::getResourceByID(const QZPersistableObject
 }
 
 std::shared_ptr<QZResource> QZCatalog::getResourceByHash(const QZPersistableObjectTypeEntry* kind, const QZHash& hash) {
-    // integration: QZTransactedCaches folder cache answers the Folder kind (getResourceByHash<QZFolder>)
+    if (kind == QZFolder::Type)
+        return getResourceByHash<QZFolder>(hash);
     tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnection();
     if (!connection || !kind)
         return nullptr;
@@ -192,16 +194,24 @@ template <class T> std::shared_ptr<T> QZCatalog::getResourceByID(uint32_t id) {
 
 template <class T> std::shared_ptr<T> QZCatalog::getResourceByHash(const QZHash& hash) {
     using Class = std::remove_const_t<T>;
-    // integration: QZTransactedCaches folder cache for QZFolder (a clone) and const QZFolder (the cached folder)
-    tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnection();
-    if (!connection)
-        return nullptr;
-    QZSQLSELECTQueryBuilder builder("*", tableOf(Class::Type), false, false);
-    builder.addWhereAND("UniqueHash = " + builder.bind(hash));
-    std::shared_ptr<QZDBResult> row;
-    if (connection->queryRow(builder, row, true) != QZDBError::NoError)
-        return nullptr;
-    return createResourceAndPopulate<Class>(*row);
+    if constexpr (std::is_same_v<Class, QZFolder>) {
+        // Folders are answered from the folder cache: a copy to change, or the shared cached record.
+        std::shared_ptr<const QZFolder> cached = transactedCaches_->getFoldersCache().findItem(hash);
+        if constexpr (std::is_const_v<T>)
+            return cached;
+        else
+            return cached ? cached->cloneFolder(false) : nullptr;
+    } else {
+        tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnection();
+        if (!connection)
+            return nullptr;
+        QZSQLSELECTQueryBuilder builder("*", tableOf(Class::Type), false, false);
+        builder.addWhereAND("UniqueHash = " + builder.bind(hash));
+        std::shared_ptr<QZDBResult> row;
+        if (connection->queryRow(builder, row, true) != QZDBError::NoError)
+            return nullptr;
+        return createResourceAndPopulate<Class>(*row);
+    }
 }
 
 template std::shared_ptr<QZMedia> QZCatalog::getResourceByID<QZMedia>(uint32_t);
@@ -400,3 +410,22 @@ QZ_GENERAL_SEARCH_RUNNERS(QZFolder)
 QZ_GENERAL_SEARCH_RUNNERS(QZFolderDeviceLink)
 QZ_GENERAL_SEARCH_RUNNERS(QZImportSession)
 #undef QZ_GENERAL_SEARCH_RUNNERS
+
+// ---- Devices, links and folders from the transacted caches ----
+
+std::shared_ptr<const QZNetworkNode> QZCatalog::getDevice(QZDeviceId device) {
+    return transactedCaches_->getDeviceCache().findItem(device);
+}
+
+std::shared_ptr<const QZFolderDeviceLink> QZCatalog::getFDL(const QZHash& folder, QZDeviceId device) {
+    if (device == QZDeviceId::Empty)
+        return nullptr;
+    QZTransactedCaches::FDLCache::Collection links = transactedCaches_->getFDLCache().getCollection();
+    const QZTransactedCaches::FolderLinks& byDevice = links.findItemRef(folder);
+    auto found = byDevice.find(device);
+    return found == byDevice.end() ? nullptr : found->second;
+}
+
+std::vector<std::shared_ptr<const QZFolder>> QZCatalog::getRootFolders() {
+    return getChildFolders(QZHash());
+}

@@ -24,6 +24,7 @@
 #include "QZSQLINSERTQueryBuilder.h"
 #include "QZSQLSELECTQueryBuilder.h"
 #include "QZSQLUPDATEQueryBuilder.h"
+#include "QZTransactedCaches.h"
 
 #include <algorithm>
 #include <set>
@@ -265,6 +266,24 @@ QZDBError QZCatalog::fetchExistingUntyped(QZPersistableObject& object, QZExistin
     return existing.result;
 }
 
+// While the catalog runs under the BootStrap id, this device's node arriving with its real device id stands for the
+// node cached under BootStrap with the same long id: that one is the stored object, and its row is the one updated.
+bool QZCatalog::takeCachedLocalNode(QZPersistableObject& object, QZExistingObject& existing) {
+    const auto* node = dynamic_cast<const QZNetworkNode*>(&object);
+    if (!node || getLocalDeviceId() != QZDeviceId::BootStrap || node->getDeviceId() == QZDeviceId::BootStrap)
+        return false;
+    std::shared_ptr<const QZNetworkNode> cached = transactedCaches_->getDeviceCache().findItem(getLocalDeviceId());
+    if (!cached || cached->getLongId() != node->getLongId())
+        return false;
+    existing.object = cached->cloneNode();
+    existing.revision = cached->getMarshalTRev();
+    existing.exists = true;
+    existing.fromDeviceCache = true;
+    existing.cachedDeviceId = cached->getDeviceId();
+    existing.result = QZDBError::NoError;
+    return true;
+}
+
 QZDBError QZCatalog::fetchExistingTyped(QZPersistableObject& object, QZExistingObject& existing) {
     if (existing.typedDone)
         return existing.result;
@@ -287,13 +306,13 @@ QZDBError QZCatalog::fetchExistingTyped(QZPersistableObject& object, QZExistingO
     }
     if (object.isResource() && !existing.exists)
         return existing.result;
+    if (takeCachedLocalNode(object, existing))
+        return existing.result;
     QZSQLSELECTQueryBuilder builder("*", kind->tableName, false, false);
     if (object.isResource())
         builder.addWhereAND("Id=" + builder.bind(existing.id));
     else
         builder.addWhereAND(identityCondition(builder, object));
-    // integration: QZTransactedCaches device cache stands for the stored NetworkNode while the catalog runs
-    // under the BootStrap device id (fromDeviceCache, rowFilter)
     std::shared_ptr<QZDBResult> row;
     QZDBError result = connection->queryRow(builder, row, true);
     if (result == QZDBError::NoMoreRows) {
@@ -724,8 +743,7 @@ void QZCatalog::appendUpserted(UpsertState& state, const std::shared_ptr<QZPersi
         std::lock_guard lock(recordStoreMutex);
         upsertedResources.push_back(upserted);
     }
-    // integration: QZTransactedCaches::updateIsolated(upserted, transfer-catalog flag), then updateMediaCount
-    // when a media record was inserted or a stored media record deleted
+    updateIsolatedCache(upserted);
 }
 
 QZDBError QZCatalog::runUpsertHooksAndCaches(UpsertState& state) {
@@ -852,7 +870,7 @@ QZDBError QZCatalog::upsertObjectLocked(UpsertState& state) {
                 incrementUpsertCounter(&object, Counter::IdenticalRevision);
                 return state.complete();
             }
-            if (order > 0) {
+            if (order > 0 && !state.existing.fromDeviceCache) {
                 QZInstrumentation::Catalog::DropResourceNoUpsert();
                 incrementUpsertCounter(&object, Counter::NothingWritten);
                 return state.complete();
@@ -942,7 +960,8 @@ QZDBError QZCatalog::upsertObjectLocked(UpsertState& state) {
                 QZInstrumentation::Catalog::NoInsertUpdate(getCatalogTraceName(), traceForm(object));
             incrementUpsertCounter(&object, Counter::NothingWritten);
         } else {
-            update.addWhereAND(identityCondition(update, object));
+            update.addWhereAND(state.existing.fromDeviceCache ? "DeviceId=" + update.bind(state.existing.cachedDeviceId)
+                                                              : identityCondition(update, object));
             traceBindings(update);
             int changedRows = 0;
             if ((result = connection->nonQuery(update, true, &changedRows)) != QZDBError::NoError)
@@ -1019,66 +1038,10 @@ QZDBError QZCatalog::upsertObjectLocked(UpsertState& state) {
     return state.complete();
 }
 
-// ---- Work deferred to the end of the transaction ----
-
-void QZCatalog::onUpsertTransactionComplete(TransactionCompletionStatus status) {
-    {
-        std::lock_guard lock(recordStoreMutex);
-        if (outstandingUpsertCallbacks > 0)
-            --outstandingUpsertCallbacks;
-        if (status == TransactionCompletionStatus::Committed || outstandingUpsertCallbacks != 0)
-            return;
-    }
-    incrementUpsertCounter(nullptr, Counter::TransactionNotCommitted);
-    // integration: QZAppServiceCallbacks addServiceAlert on CommitFailed; ejectDevice for a transfer catalog
-    QZInstrumentation::Catalog::UpsertResourceRollback(getInternedCatalogName());
-    // integration: stop here while the catalog's in-post-init mark is set
-    if (!rollbackReported.exchange(true)) {
-        // integration: incrementCounter("A9") once in the catalog's life
-    }
-    QZInstrumentation::Log::Error("CATALOG:Transaction rolled back");
-    // integration: postInit reloads the caches after CommitFailed and RolledBack (not RolledBackNoReload)
-}
-
-void QZCatalog::commitCacheOnTransactionComplete(const std::shared_ptr<QZDBTransaction>& transaction) {
-    if (!transaction || transaction->getTransactionVariable("Commit"))
-        return;
-    transaction->addTransactionVariable(
-        "Commit", this,
-        [this](void*, QZDBPooledConnection&) {
-            ++cacheCommits;
-            // integration: QZTransactedCaches::commit
-        },
-        [](void*, QZDBPooledConnection&) {
-            // integration: QZTransactedCaches::rollback, then updateMediaCount
-        });
-}
-
-void QZCatalog::updateCachesOnUpsertTransactionComplete(const std::shared_ptr<QZDBTransaction>& transaction) {
-    if (!transaction)
-        return;
-    commitCacheOnTransactionComplete(transaction);
-    if (transaction->getTransactionVariable("Upsert"))
-        return;
-    transaction->addTransactionVariable(
-        "Upsert", this,
-        [this](void*, QZDBPooledConnection&) {
-            std::vector<QZUpsertedResource> list;
-            {
-                std::lock_guard lock(recordStoreMutex);
-                list.swap(upsertedResources);
-            }
-            updateResourceCache(list);
-            // integration: QZCatalogEventSupporter_ResourceUpdates subscribers: resourcesUpserted(list)
-        },
-        [this](void*, QZDBPooledConnection&) {
-            std::lock_guard lock(recordStoreMutex);
-            upsertedResources.clear();
-        });
-}
+// ---- Commit-time bookkeeping ----
 
 void QZCatalog::updateResourceCache(const std::vector<QZUpsertedResource>& list) {
-    // integration: the process-wide device count estimate from the device cache's size
+    _estimatedDevices.store(transactedCaches_->getDeviceCache().getCollection().size());
     std::lock_guard lock(recordStoreMutex);
     for (const QZUpsertedResource& upserted : list) {
         if (!upserted.record)

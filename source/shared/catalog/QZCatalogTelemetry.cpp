@@ -90,7 +90,7 @@ void QZCatalog::logTelemetryEvent(const std::string& name, const std::string& va
     const int64_t upTime = getCalogUptime() / kMicrosecondsPerSecond;
     {
         std::lock_guard<QZMutexBase> lock(countersMutex_);
-        pendingEvents_.push_back(PendingTelemetryEvent{QZDateTime::utcNow(), upTime, name, value});
+        pendingTelemetryEvents_.push_back(PendingTelemetryEvent{QZDateTime::utcNow(), upTime, name, value});
     }
     if (persistNow)
         persistTelemetry();
@@ -103,10 +103,10 @@ pplx::task<void> QZCatalog::persistTelemetry() {
             std::list<PendingTelemetryEvent> events;
             {
                 std::lock_guard<QZMutexBase> lock(catalog->countersMutex_);
-                if (catalog->pendingCounters_.empty() && catalog->pendingEvents_.empty())
+                if (catalog->pendingCounters_.empty() && catalog->pendingTelemetryEvents_.empty())
                     return;
                 counters.swap(catalog->pendingCounters_);
-                events.swap(catalog->pendingEvents_);
+                events.swap(catalog->pendingTelemetryEvents_);
             }
             if (!catalog->writeTelemetry(counters, events))
                 catalog->restorePendingTelemetry(std::move(counters), std::move(events));
@@ -170,7 +170,7 @@ void QZCatalog::restorePendingTelemetry(PendingCounters counters, std::list<Pend
         if (entry->second.increment)
             entry->second = PendingCounter{earlier.increment, earlier.value + entry->second.value};
     }
-    pendingEvents_.splice(pendingEvents_.begin(), events);
+    pendingTelemetryEvents_.splice(pendingTelemetryEvents_.begin(), events);
 }
 
 pplx::task<void> QZCatalog::persistTelemetryAndSend(bool sendNow) {

@@ -51,6 +51,17 @@ tl::expected<QZDBPooledConnection, QZDBError> connectionOf(QZCatalog* catalog) {
     return catalog->getDBConnection();
 }
 
+// Names `index` as the statement's index when the database has it: a hint to a missing index would fail the
+// statement, and without it SQLite chooses an index itself.
+void hintIndex(QZDBPooledConnection& connection, QZSQLSELECTQueryBuilder& builder, const char* index) {
+    QZSQLSELECTQueryBuilder exists("1", "sqlite_master", false, false);
+    exists.addWhereAND("type = 'index'");
+    exists.addWhereAND("name = " + exists.bind(std::string(index)));
+    std::shared_ptr<QZDBResult> row;
+    if (connection.queryRow(exists, row, true) == QZDBError::NoError)
+        builder.addIndexedBy(index);
+}
+
 // Runs `builder` and hands each row to `row`; NoError when the rows ended normally, else the first error (of the
 // statement, a fetch or `row`).
 template <class Row> QZDBError forEachRow(QZDBPooledConnection& connection, QZSQLSELECTQueryBuilder& builder, Row row) {
@@ -258,7 +269,7 @@ QZDBError QZTransactedCaches::loadFoldersCache(QZCatalog* catalog) {
 
     if (!isTransferCatalog()) {
         QZSQLSELECTQueryBuilder summaries(kSummaryColumns, "Media", false, false);
-        summaries.addIndexedBy("Rejected");
+        hintIndex(*connection, summaries, "Rejected");
         summaries.addGroupBy("ContainingFolderHash");
         summaries.addOrdering("ContainingFolderHash", true);
         auto entry = tree->begin();
@@ -365,7 +376,7 @@ QZDBError QZTransactedCaches::loadNeedsCache(QZCatalog* catalog) {
     // Media per needs id.
     {
         QZSQLSELECTQueryBuilder builder("NeedsId, count(*)", "media AS OBJ", false, false);
-        builder.addIndexedBy("MediaNeedsId");
+        hintIndex(*connection, builder, "MediaNeedsId");
         builder.addGroupBy("OBJ.NeedsId");
         builder.addOrdering("NeedsId", true);
         auto counts = std::make_shared<NeedsAndCountsCache::Map>();
@@ -402,14 +413,14 @@ QZDBError QZTransactedCaches::loadNeedsCache(QZCatalog* catalog) {
             QZBJsonCheckedIterator end(need.data() + need.size(), need.data() + need.size());
             values->try_emplace(id, QZNeeds(deviceCount, it, end));
             ids->emplace_from_sorted(std::move(need), id);
-            nextId = std::max(nextId, id);
+            nextId = std::max(nextId, id + 1);
             return QZDBError::NoError;
         });
         if (error != QZDBError::NoError)
             return error;
         needsIds_.upsert_durable_complete(std::move(ids));
         needs_.upsert_durable_complete(std::move(values));
-        nextNeedsId_ = nextId + 1;
+        nextNeedsId_ = nextId;
     }
 
     // Needs already uploaded for shared resources.
@@ -569,12 +580,14 @@ void QZTransactedCaches::updateIsolated(const QZUpsertedResource& resource, bool
         } else {
             std::shared_ptr<QZNetworkNode> clone = node->cloneNode();
             clone->prepareForSharedAccess();
-            devices_.upsert(clone->getDeviceId(), std::move(clone), true);
+            const QZDeviceId id = clone->getDeviceId();
+            devices_.upsert(id, std::move(clone), true);
         }
     } else if (auto data = dynamic_cast<const QZDeviceData*>(object)) {
         std::shared_ptr<QZDeviceData> clone = data->cloneNode();
         clone->prepareForSharedAccess();
-        deviceData_.upsert(clone->getDeviceId(), std::move(clone), true);
+        const QZDeviceId id = clone->getDeviceId();
+        deviceData_.upsert(id, std::move(clone), true);
     } else if (auto folder = dynamic_cast<const QZFolder*>(object)) {
         updateFolder(update, *folder, dynamic_cast<const QZFolder*>(previous));
     } else if (auto media = dynamic_cast<const QZMedia*>(object)) {
@@ -777,7 +790,7 @@ void QZTransactedCaches::requerySummary(QZCatalog* catalog, const QZHash& folder
     if (!connection)
         return;
     QZSQLSELECTQueryBuilder builder(kRequeryColumns, "Media", false, false);
-    builder.addIndexedBy("Rejected");
+    hintIndex(*connection, builder, "Rejected");
     builder.addGroupBy("ContainingFolderHash");
     builder.addWhereAND("ContainingFolderHash=" + builder.bind(folder));
     QZMediaContainerInfo info = folderTree_.findItem(folder);

@@ -176,6 +176,6 @@ private:
     NeedsCache needs_;
     SharingNeedsCache sharingNeeds_;
     bool folderInfoChanged_ = false;
-    uint32_t nextNeedsId_ = 0;
+    uint32_t nextNeedsId_ = 1; // 0 stands for the empty needs record
     QZTransactedCachesHost host_;
 };

@@ -98,7 +98,15 @@ protected:
             folder->setUniqueHash(named(name));
             folder->getParentFolder().setHash(parent.empty() ? QZHash() : named(parent));
             catalog->resources[named(name)] = folder;
+            auto connection = catalog->getDBConnection();
+            ASSERT_TRUE(connection);
+            ASSERT_EQ(connection->runSeriesOfNonQueries("INSERT INTO Folder (UniqueHash, ParentFolderHash) VALUES (" +
+                                                        named(name).toSQLString() + ", " +
+                                                        (parent.empty() ? "NULL" : named(parent).toSQLString()) +
+                                                        ");"),
+                      QZDBError::NoError);
         }
+        ASSERT_EQ(catalog->loadTransactedCaches(), QZDBError::NoError);
 
         // 1: a raw original (held here) with a preview; the drive holds the original.
         QZFiles files1;

@@ -620,20 +620,32 @@ TEST(QZCatalogMediaSearcher, ImportAndBaseConditionsFollowTheMediaOnes) {
     });
 }
 
-// Folders stored straight into a fake catalog: a root R with child A, A's child B, and a second root S.
+// Folders stored in a catalog database and its folder caches: a root R with child A, A's child B, and a second
+// root S.
 struct FolderFixture {
+    FolderFixture() {
+        EXPECT_EQ(QZCatalogSchema::loadSchema(catalog.pool, false), QZDBError::NoError);
+        root = add(0x10, QZHash());
+        a = add(0x11, root->getUniqueHash());
+        b = add(0x12, a->getUniqueHash());
+        other = add(0x20, QZHash());
+    }
     std::shared_ptr<QZFolder> add(uint8_t id, const QZHash& parent) {
         auto folder = std::make_shared<QZFolder>(&catalog);
         folder->setUniqueHash(hashOf(id));
         folder->getParentFolder().setHash(parent);
         catalog.resources[folder->getUniqueHash()] = folder;
+        auto connection = catalog.pool.get();
+        EXPECT_TRUE(connection);
+        EXPECT_EQ(connection->runSeriesOfNonQueries("INSERT INTO Folder (UniqueHash, ParentFolderHash) VALUES (" +
+                                                    hashOf(id).toSQLString() + ", " +
+                                                    (parent.empty() ? "NULL" : parent.toSQLString()) + ");"),
+                  QZDBError::NoError);
+        EXPECT_EQ(catalog.loadTransactedCaches(), QZDBError::NoError);
         return folder;
     }
-    QZTest::FakeCatalog catalog;
-    std::shared_ptr<QZFolder> root = add(0x10, QZHash());
-    std::shared_ptr<QZFolder> a = add(0x11, root->getUniqueHash());
-    std::shared_ptr<QZFolder> b = add(0x12, a->getUniqueHash());
-    std::shared_ptr<QZFolder> other = add(0x20, QZHash());
+    QZTest::DatabaseCatalog catalog{true};
+    std::shared_ptr<QZFolder> root, a, b, other;
 };
 
 TEST(QZCatalogMediaSearcher, ContainerRestrictions) {

@@ -9,6 +9,7 @@
 #include "QZDatabaseCatalog.h"
 #include "QZSQLBlindTrustQueryBuilder.h"
 #include "QZTextNotificationListeners.h"
+#include "QZTransactedCaches.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ class QZCatalogNeedsIdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(QZCatalogSchema::loadSchema(catalog->pool, false), QZDBError::NoError);
+        catalog->getTransactedCaches().init(catalog);
     }
 
     QZDBError run(const std::string& sql) {

@@ -1,6 +1,7 @@
 // Record writes against a real catalog database: new local records, changes, replicated revisions (newer, older,
 // equal), tombstones, supersession, counters, deletions in progress and the masking of secrets in the trace.
 #include "QZCatalog.h"
+#include "QZDBTransaction.h"
 #include "QZDBTransactionScope.h"
 #include "QZDeletedResource.h"
 #include "QZImportSession.h"
@@ -310,6 +311,8 @@ TEST_F(QZCatalogRecordWritesTest, CommittedWritesMarkTheirMerkleBucketsAndRolled
     {
         QZDBTransactionScope scope(catalog.get(), false);
         ASSERT_EQ(upsert(*dropped), QZDBError::NoError);
+        // A reload after the rollback would start both trees over (all dirty).
+        catalog->getCurrentTransaction()->disableReloadOnRollback();
     }
     EXPECT_EQ(catalog->getMerkleTreeDirtyBits(true), before) << "a rolled-back write marks nothing";
 }

@@ -11,7 +11,7 @@ namespace QZTest {
 
 class RecordStoreCatalog : public DatabaseCatalog {
 public:
-    RecordStoreCatalog() : DatabaseCatalog(true) {
+    explicit RecordStoreCatalog(QZAppServiceCallbacks* callbacks = nullptr) : DatabaseCatalog(true, callbacks) {
         EXPECT_EQ(QZCatalogSchema::loadSchema(pool, false), QZDBError::NoError);
     }
 

@@ -287,9 +287,9 @@ TEST_F(QZTransactedCachesTest, AFailedLoadIsReportedAndKeepsWhatWasLoaded) {
         size_t folders; // loaded folders afterwards
     };
     const Case cases[] = {
-        {"DROP INDEX Rejected",
-         "CREATE INDEX Rejected ON Media (ContainingFolderHash, StarRating, DateRangeStart, DateRangeEnd)", 1},
-        {"DROP INDEX MediaNeedsId", "CREATE INDEX MediaNeedsId ON Media (NeedsId)", 2},
+        {"ALTER TABLE Media RENAME COLUMN StarRating TO Stars", "ALTER TABLE Media RENAME COLUMN Stars TO StarRating",
+         1},
+        {"ALTER TABLE Media RENAME COLUMN NeedsId TO Needs", "ALTER TABLE Media RENAME COLUMN Needs TO NeedsId", 2},
     };
     const uint32_t countBefore = caches->getNeedsAndCountsCache().findItem(QZTransactedCaches::kNoNeedsId);
     for (const Case& c : cases) {
@@ -302,6 +302,12 @@ TEST_F(QZTransactedCachesTest, AFailedLoadIsReportedAndKeepsWhatWasLoaded) {
         exec(c.repair);
         exec(std::string("DELETE FROM Folder WHERE UniqueHash=") + sqlBlob(hashOf(c.breakage)));
     }
+
+    // The loaders' index hints are dropped when the indexes are missing: the load still succeeds.
+    exec("DROP INDEX Rejected; DROP INDEX MediaNeedsId;");
+    EXPECT_EQ(load(), QZDBError::NoError);
+    EXPECT_EQ(summary(a), loaded);
+    EXPECT_EQ(caches->getNeedsAndCountsCache().findItem(QZTransactedCaches::kNoNeedsId), countBefore);
 
     // A catalog without a database loads nothing and says so.
     auto noDatabase = std::make_shared<QZTest::FakeCatalog>();

@@ -61,8 +61,8 @@ protected:
                                                                   {folderA(), rootHash(), "Trips"},
                                                                   {folderB(), rootHash(), "Home"},
                                                                   {folderC(), folderA(), "Rome"}})
-            sql += "INSERT INTO Folder (UniqueHash, ParentFolderHash, Name) VALUES (" + hash.toSQLString() + ", " +
-                   (parent.empty() ? "NULL" : parent.toSQLString()) + ", '" + name + "');\n";
+            sql += "UPDATE Folder SET Name = '" + name + "' WHERE UniqueHash = " + hash.toSQLString() +
+                   " AND ParentFolderHash IS " + (parent.empty() ? "NULL" : parent.toSQLString()) + ";\n";
         sql += "INSERT INTO Album (UniqueHash, Name) VALUES (" + albumHash().toSQLString() + ", 'Summer 2020');\n";
         sql += "INSERT INTO Album (UniqueHash, Name) VALUES (" + named("winter").toSQLString() + ", 'Winter');\n";
         // Events: a date scope over media 3 to 5; a folder scope on Home narrowed to flagged media; a filter naming
@@ -93,6 +93,7 @@ protected:
         auto connection = catalog.pool.get();
         ASSERT_TRUE(connection);
         ASSERT_EQ(connection->runSeriesOfNonQueries(sql), QZDBError::NoError);
+        ASSERT_EQ(catalog.loadTransactedCaches(), QZDBError::NoError);
         catalog.deviceNames[7] = "Pixel Phone";
         catalog.categoryMasks["Family"] = 4;
     }
@@ -288,7 +289,7 @@ TEST_F(QZSearchStringQueriesContainers, OneImportMomentSelectsTheSessionsStarted
         {kImport2, {session2()}, false},
         {kImport2 - 1, {session2()}, false},
         {kImport2 - 1001, {}, true},
-        {QZDateTime::kEmptyTime, {}, true}, // the last session's start, not known here
+        {QZDateTime::kEmptyTime, {session3()}, false}, // the start of the last session with media
     };
     for (const Case& c : cases) {
         QZCatalogSearchBinder binder("root");
