@@ -748,15 +748,16 @@ public:
     vector_set<T> searchResourcesVectorSet(QZSQLSELECTQueryBuilder& builder, const std::string& idColumn,
                                            const std::string& orderBy, pplx::cancellation_token token);
 
-    // Runners of a search of every record of kind T (QZMedia, QZFolder, QZFolderDeviceLink, QZImportSession):
-    // every record as R, in row order, stopping between rows once `token` is cancelled; the number of records
-    // (COUNT(DISTINCT `countColumn`) when it is given; 0 on an error, which is logged); whether there is any.
+    // Runners of `searcher`'s query over records of kind T (QZMedia, QZFolder, QZFolderDeviceLink, QZImportSession):
+    // every matching record as R, in row order, stopping between rows once `token` is cancelled; the number of
+    // matching records (COUNT(DISTINCT `countColumn`) when it is given; 0 on an error, which is logged); whether
+    // there is any. The searcher's lastQuery holds the statement.
     template <class T, class R = T>
-    std::vector<std::shared_ptr<R>> searchResourcesPopulateAll(const QZCatalogGeneralSearcher<T>& searcher,
+    std::vector<std::shared_ptr<R>> searchResourcesPopulateAll(QZCatalogGeneralSearcher<T>& searcher,
                                                                pplx::cancellation_token token);
     template <class T>
-    unsigned searchResourcesCountOnly(const QZCatalogGeneralSearcher<T>& searcher, const std::string& countColumn);
-    template <class T> bool searchResourcesHasAny(const QZCatalogGeneralSearcher<T>& searcher);
+    unsigned searchResourcesCountOnly(QZCatalogGeneralSearcher<T>& searcher, const std::string& countColumn);
+    template <class T> bool searchResourcesHasAny(QZCatalogGeneralSearcher<T>& searcher);
 
 private:
     // The condition that selects the record's own row: "UniqueHash=" its hash for resources, its key column for

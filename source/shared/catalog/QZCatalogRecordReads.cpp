@@ -3,6 +3,7 @@
 // of kinds and fields, and the sorted value sets of caller-built queries.
 #include "QZCatalog.h"
 
+#include "QZCatalogGeneralSearcher.h"
 #include "QZCatalogRecordKinds.h"
 #include "QZDBResult.h"
 #include "QZFolder.h"
@@ -17,10 +18,6 @@
 #include "QZTransactedCaches.h"
 
 #include <algorithm>
-
-// Searcher runners over the full searcher base (searchSingleResource, searchResourcesPopulateAll,
-// searchResourcesTuple, searchResourcesCountOnly, searchResourcesHasAny, optimizeIndexes):
-// integration: QZCatalogSearcher::getTypeName/buildQuery/getIndexCreationStatements, last query, index task
 
 namespace {
 
@@ -357,14 +354,26 @@ template vector_set<QZHash> QZCatalog::searchResourcesVectorSet<QZHash>(QZSQLSEL
 
 // ---- Searches of every record of a kind ----
 
+namespace {
+
+// Adds the searcher's own clauses to `builder` (made over the searcher's table).
+void addSearcherClauses(QZCatalog& catalog, QZCatalogSearcher& searcher, QZSQLSELECTQueryBuilder& builder) {
+    searcher.buildQuery(builder, &catalog);
+    // integration: if (searcher.optimizeIndexes) catalog.optimizeIndexes(searcher);
+}
+
+} // namespace
+
 template <class T, class R>
-std::vector<std::shared_ptr<R>> QZCatalog::searchResourcesPopulateAll(const QZCatalogGeneralSearcher<T>&,
+std::vector<std::shared_ptr<R>> QZCatalog::searchResourcesPopulateAll(QZCatalogGeneralSearcher<T>& searcher,
                                                                       pplx::cancellation_token token) {
     std::vector<std::shared_ptr<R>> records;
     tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnection();
     if (!connection || token.is_canceled())
         return records;
-    QZSQLSELECTQueryBuilder builder("OBJ.*", tableOf(T::Type) + " AS OBJ", false, false);
+    QZSQLSELECTQueryBuilder builder("OBJ.*", searcher.getTypeName(), false, false);
+    addSearcherClauses(*this, searcher, builder);
+    searcher.lastQuery = builder.getDebugQuery();
     std::shared_ptr<QZDBResult> result;
     if (connection->query(builder, result, true, token) != QZDBError::NoError)
         return records;
@@ -375,36 +384,41 @@ std::vector<std::shared_ptr<R>> QZCatalog::searchResourcesPopulateAll(const QZCa
 }
 
 template <class T>
-unsigned QZCatalog::searchResourcesCountOnly(const QZCatalogGeneralSearcher<T>&, const std::string& countColumn) {
+unsigned QZCatalog::searchResourcesCountOnly(QZCatalogGeneralSearcher<T>& searcher, const std::string& countColumn) {
     tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnection();
     if (!connection)
         return 0;
-    QZSQLSELECTQueryBuilder builder("OBJ.Id AS Id", tableOf(T::Type) + " AS OBJ", false, false);
+    QZSQLSELECTQueryBuilder builder(searcher.distinct ? "DISTINCT OBJ.Id AS Id" : "OBJ.Id AS Id",
+                                    searcher.getTypeName(), false, false);
+    addSearcherClauses(*this, searcher, builder);
     builder.setCountOnly(true, countColumn);
+    searcher.lastQuery = builder.getDebugQuery();
     std::shared_ptr<QZDBResult> row;
     if (connection->queryRow(builder, row, true) != QZDBError::NoError) {
-        QZInstrumentation::Log::Error("Query failed " + builder.getDebugQuery());
+        QZInstrumentation::Log::Error("Query failed " + searcher.lastQuery);
         return 0;
     }
     return row->fetchUInt(0);
 }
 
-template <class T> bool QZCatalog::searchResourcesHasAny(const QZCatalogGeneralSearcher<T>&) {
+template <class T> bool QZCatalog::searchResourcesHasAny(QZCatalogGeneralSearcher<T>& searcher) {
     tl::expected<QZDBPooledConnection, QZDBError> connection = getDBConnection();
     if (!connection)
         return false;
-    QZSQLSELECTQueryBuilder builder("1", tableOf(T::Type) + " AS OBJ", false, false);
+    QZSQLSELECTQueryBuilder builder("1", searcher.getTypeName(), false, false);
+    addSearcherClauses(*this, searcher, builder);
     builder.setRowLimit(1);
     builder.clearOrdering();
+    searcher.lastQuery = builder.getDebugQuery();
     std::shared_ptr<QZDBResult> row;
     return connection->queryRow(builder, row, true) == QZDBError::NoError;
 }
 
 #define QZ_GENERAL_SEARCH_RUNNERS(T)                                                                                   \
-    template std::vector<std::shared_ptr<T>> QZCatalog::searchResourcesPopulateAll<T, T>(                              \
-        const QZCatalogGeneralSearcher<T>&, pplx::cancellation_token);                                                 \
-    template unsigned QZCatalog::searchResourcesCountOnly<T>(const QZCatalogGeneralSearcher<T>&, const std::string&);  \
-    template bool QZCatalog::searchResourcesHasAny<T>(const QZCatalogGeneralSearcher<T>&);
+    template std::vector<std::shared_ptr<T>> QZCatalog::searchResourcesPopulateAll<T, T>(QZCatalogGeneralSearcher<T>&, \
+                                                                                         pplx::cancellation_token);    \
+    template unsigned QZCatalog::searchResourcesCountOnly<T>(QZCatalogGeneralSearcher<T>&, const std::string&);        \
+    template bool QZCatalog::searchResourcesHasAny<T>(QZCatalogGeneralSearcher<T>&);
 QZ_GENERAL_SEARCH_RUNNERS(QZMedia)
 QZ_GENERAL_SEARCH_RUNNERS(QZFolder)
 QZ_GENERAL_SEARCH_RUNNERS(QZFolderDeviceLink)

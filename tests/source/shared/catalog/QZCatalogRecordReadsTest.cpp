@@ -261,7 +261,7 @@ TEST_F(QZCatalogRecordReadsTest, ColumnPositionsAreResolvedOncePerKindAndChosenC
 }
 
 TEST_F(QZCatalogRecordReadsTest, SearchesOfEveryRecordOfAKind) {
-    const QZCatalogGeneralSearcher<QZImportSession> searcher(QZ_SOURCE_LOCATION);
+    QZCatalogGeneralSearcher<QZImportSession> searcher(QZ_SOURCE_LOCATION);
     EXPECT_FALSE(catalog->searchResourcesHasAny(searcher));
     EXPECT_EQ(catalog->searchResourcesCountOnly(searcher, ""), 0u);
     for (const char* source : {"one", "two", "two"}) {
@@ -282,7 +282,21 @@ TEST_F(QZCatalogRecordReadsTest, SearchesOfEveryRecordOfAKind) {
     pplx::cancellation_token_source cancelled;
     cancelled.cancel();
     EXPECT_TRUE(catalog->searchResourcesPopulateAll(searcher, cancelled.get_token()).empty());
-    EXPECT_FALSE(catalog->searchResourcesHasAny(QZCatalogGeneralSearcher<QZMedia>(QZ_SOURCE_LOCATION)));
+    QZCatalogGeneralSearcher<QZMedia> media(QZ_SOURCE_LOCATION);
+    EXPECT_FALSE(catalog->searchResourcesHasAny(media));
+
+    // The searcher's own conditions select the rows.
+    QZCatalogGeneralSearcher<QZImportSession> some(QZ_SOURCE_LOCATION);
+    some.includedIds = {all[0]->getId(), all[2]->getId()};
+    const std::vector<std::shared_ptr<QZImportSession>> found =
+        catalog->searchResourcesPopulateAll(some, pplx::cancellation_token::none());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[1]->getId(), all[2]->getId());
+    EXPECT_EQ(catalog->searchResourcesCountOnly(some, ""), 2u);
+    EXPECT_NE(some.lastQuery.find("ImportSession"), std::string::npos) << some.lastQuery;
+    some.includedIds = {all[2]->getId() + 100};
+    EXPECT_FALSE(catalog->searchResourcesHasAny(some));
+    EXPECT_EQ(catalog->searchResourcesCountOnly(some, ""), 0u);
 }
 
 TEST_F(QZCatalogRecordReadsTest, ValueSetsAreSortedAndHoldEachValueOnce) {
