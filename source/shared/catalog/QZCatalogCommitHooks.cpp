@@ -8,6 +8,7 @@
 #include "QZBaseEvent.h"
 #include "QZCatalogEventSupporter_ResourceUpdates.h"
 #include "QZCatalogInitParams.h"
+#include "QZCounters.h"
 #include "QZDBTransaction.h"
 #include "QZInstrumentationCatalog.h"
 #include "QZInstrumentationLog.h"
@@ -163,9 +164,8 @@ void QZCatalog::onUpsertTransactionComplete(TransactionCompletionStatus status) 
     QZInstrumentation::Catalog::UpsertResourceRollback(getInternedCatalogName());
     if (isInPostInit())
         return;
-    if (!rollbackReported.exchange(true)) {
-        // integration: incrementCounter("A9", 1, false) (counted once in this catalog's life, stored later).
-    }
+    if (!rollbackReported.exchange(true))
+        incrementCounter(QZCounters::Counters.A9, 1, false); // once in this catalog's life, stored later
     QZInstrumentation::Log::Error("CATALOG:Transaction rolled back");
     if (status == TransactionCompletionStatus::RolledBackNoReload)
         return;

@@ -196,7 +196,7 @@ std::map<std::string, uint64_t> QZCatalog::getTelemetryCounters() {
         counters[result->fetchString(0)] = result->fetchUInt64(1);
     if (step != QZDBError::NoMoreRows)
         return {};
-    // integration: counters[QZCounters::Counters.MC.code] = getMediaCount().
+    counters[QZCounters::Counters.MC.code] = getMediaCount();
     const QZFSPath pictures = getPicturesDirectory();
     Platform::QZPlatformBase* platform = Platform::get();
     unsigned long long total = 0;
