@@ -83,35 +83,17 @@ QZCatalog::~QZCatalog() {
 // === Availability ===
 
 void QZCatalog::subscribeAvailabilityFirst(QZCatalogEventSupporter_Availability* listener, const SourceLocation&) {
-    std::lock_guard lock(availabilityMutex_);
-    availabilityListeners_.push_front(listener);
+    availabilityListeners_.add(listener, true);
 }
 
 void QZCatalog::unsubscribeAvailability(QZCatalogEventSupporter_Availability* listener) {
-    std::lock_guard lock(availabilityMutex_);
-    auto it = std::find(availabilityListeners_.begin(), availabilityListeners_.end(), listener);
-    if (it != availabilityListeners_.end())
-        availabilityListeners_.erase(it);
+    availabilityListeners_.remove(listener);
 }
 
 void QZCatalog::fireAvailability(bool up, bool wipe) {
-    // Each listener is looked up under the lock but called outside it, so listeners may come and go meanwhile.
-    std::vector<QZCatalogEventSupporter_Availability*> called;
-    for (;;) {
-        QZCatalogEventSupporter_Availability* next = nullptr;
-        {
-            std::lock_guard lock(availabilityMutex_);
-            for (QZCatalogEventSupporter_Availability* listener : availabilityListeners_)
-                if (std::find(called.begin(), called.end(), listener) == called.end()) {
-                    next = listener;
-                    break;
-                }
-        }
-        if (!next)
-            return;
-        called.push_back(next);
-        up ? next->catalogUp() : next->catalogDown(wipe);
-    }
+    availabilityListeners_.forEach([up, wipe](QZCatalogEventSupporter_Availability& listener) {
+        up ? listener.catalogUp() : listener.catalogDown(wipe);
+    });
 }
 
 // === Upsert mutex ===

@@ -27,6 +27,7 @@
 #include "QZHash.h"
 #include "QZHashAndKind.h"
 #include "QZHashBucketDistribution.h"
+#include "QZListenerList.h"
 #include "QZMediaFileType.h"
 #include "QZMerkleTreeDirtyBits.h"
 #include "QZMutexBase.h"
@@ -515,8 +516,7 @@ private:
     QZHashBucketDistribution bucketDistribution_;
     QZSharedPreferenceAccessor sharedPreferenceAccessor_;
     QZSharedPreferences sharedPreferences_;
-    std::mutex availabilityMutex_; // guards availabilityListeners_
-    std::list<QZCatalogEventSupporter_Availability*> availabilityListeners_;
+    QZListenerList<QZCatalogEventSupporter_Availability> availabilityListeners_;
     std::mutex upsertCancellationMutex_; // guards upsertCancellationSource_
     pplx::cancellation_token_source upsertCancellationSource_;
     std::unique_ptr<QZInstrumenter> mainThreadUpsertInstrumenter_; // main thread only
@@ -577,8 +577,7 @@ private:
     std::atomic<uint32_t> mediaCount_{0};
     std::atomic<bool> inPostInit_{false};
     std::atomic<uint32_t> runningLongOperations_{0};
-    std::mutex resourceUpdatesMutex_; // guards resourceUpdateListeners_
-    std::list<QZCatalogEventSupporter_ResourceUpdates*> resourceUpdateListeners_;
+    QZListenerList<QZCatalogEventSupporter_ResourceUpdates> resourceUpdateListeners_;
     std::mutex pendingEventsMutex_; // guards pendingEvents_
     std::vector<std::unique_ptr<QZBaseEvent>> pendingEvents_;
 

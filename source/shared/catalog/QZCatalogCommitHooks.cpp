@@ -177,32 +177,13 @@ void QZCatalog::onUpsertTransactionComplete(TransactionCompletionStatus status) 
 // ---- Resource-update listeners ----
 
 void QZCatalog::subscribeResourceUpdates(QZCatalogEventSupporter_ResourceUpdates* listener) {
-    std::lock_guard lock(resourceUpdatesMutex_);
-    resourceUpdateListeners_.push_back(listener);
+    resourceUpdateListeners_.add(listener, false);
 }
 
 void QZCatalog::unsubscribeResourceUpdates(QZCatalogEventSupporter_ResourceUpdates* listener) {
-    std::lock_guard lock(resourceUpdatesMutex_);
-    auto it = std::find(resourceUpdateListeners_.begin(), resourceUpdateListeners_.end(), listener);
-    if (it != resourceUpdateListeners_.end())
-        resourceUpdateListeners_.erase(it);
+    resourceUpdateListeners_.remove(listener);
 }
 
 void QZCatalog::fireResourceUpdates(const std::function<void(QZCatalogEventSupporter_ResourceUpdates&)>& fire) {
-    std::vector<QZCatalogEventSupporter_ResourceUpdates*> called;
-    for (;;) {
-        QZCatalogEventSupporter_ResourceUpdates* next = nullptr;
-        {
-            std::lock_guard lock(resourceUpdatesMutex_);
-            for (QZCatalogEventSupporter_ResourceUpdates* listener : resourceUpdateListeners_)
-                if (std::find(called.begin(), called.end(), listener) == called.end()) {
-                    next = listener;
-                    break;
-                }
-        }
-        if (!next)
-            return;
-        called.push_back(next);
-        fire(*next);
-    }
+    resourceUpdateListeners_.forEach(fire);
 }
