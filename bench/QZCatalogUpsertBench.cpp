@@ -2,6 +2,7 @@
 // hash, against the raw SQLite C API writing and reading the same Resource and Media rows on a connection with
 // the same pragmas.
 #include "QZBenchPlatform.h"
+#include "QZBenchSqlite.h"
 #include "QZBenchTempDir.h"
 #include "QZCatalog.h"
 #include "QZCatalogSchema.h"
@@ -20,6 +21,10 @@
 #include <vector>
 
 namespace {
+
+using QZBench::check;
+using QZBench::exec;
+using QZBench::openRaw;
 
 constexpr int kMedia = 100000;
 
@@ -72,26 +77,8 @@ const std::vector<Medium>& media() {
     return data;
 }
 
-void check(bool ok) {
-    if (!ok)
-        std::abort();
-}
 
-void exec(sqlite3* db, const std::string& sql) {
-    check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK);
-}
 
-// A raw connection with the pragmas the catalog connections use.
-sqlite3* openRaw(const std::string& path) {
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(path.c_str(), &db,
-                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE,
-                          nullptr) == SQLITE_OK);
-    for (const char* pragma : {"PRAGMA page_size=4096", "PRAGMA cache_size=16384", "PRAGMA mmap_size=0",
-                               "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"})
-        exec(db, pragma);
-    return db;
-}
 
 // The Media columns the catalog writes for a new medium, in its order.
 std::vector<std::string> mediaColumns(QZCatalog* catalog) {

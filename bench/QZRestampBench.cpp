@@ -3,6 +3,7 @@
 // against the plain alternative on the raw SQLite C API: the same scan and one UPDATE per changed medium.
 // Each pass gives every medium new values, one of eight per bucket.
 #include "QZBenchPlatform.h"
+#include "QZBenchSqlite.h"
 #include "QZBenchTempDir.h"
 #include "QZCatalog.h"
 #include "QZCatalogSchema.h"
@@ -21,13 +22,13 @@
 
 namespace {
 
+using QZBench::check;
+using QZBench::exec;
+using QZBench::openRaw;
+
 constexpr int kMedia = 100000;
 constexpr int kGroups = 64;
 
-void check(bool ok) {
-    if (!ok)
-        std::abort();
-}
 
 // The new needs id of a medium in pass `pass`: one of eight values, chosen by the hash's last byte.
 uint32_t newNeedsId(const uint8_t* hash, uint32_t pass) {
@@ -79,9 +80,6 @@ protected:
     }
 };
 
-void exec(sqlite3* db, const std::string& sql) {
-    check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK);
-}
 
 // A catalog file with the schema and 100k media with random hashes, each with needs id 0.
 std::string makeCatalogFile(const std::string& path) {

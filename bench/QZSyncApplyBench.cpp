@@ -2,6 +2,7 @@
 // the upsert mutex, every record through the record store) against a plain prepared INSERT loop of the same
 // Resource and ImportSession rows in one transaction on a connection with the same pragmas.
 #include "QZBenchPlatform.h"
+#include "QZBenchSqlite.h"
 #include "QZBenchTempDir.h"
 #include "QZCatalog.h"
 #include "QZCatalogSchema.h"
@@ -20,6 +21,10 @@
 #include <vector>
 
 namespace {
+
+using QZBench::check;
+using QZBench::exec;
+using QZBench::openRaw;
 
 constexpr int kRecords = 120000;
 const QZDeviceId kPeer(9);
@@ -73,26 +78,8 @@ const std::vector<Received>& received() {
     return data;
 }
 
-void check(bool ok) {
-    if (!ok)
-        std::abort();
-}
 
-void exec(sqlite3* db, const std::string& sql) {
-    check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK);
-}
 
-// A raw connection with the pragmas the catalog connections use.
-sqlite3* openRaw(const std::string& path) {
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(path.c_str(), &db,
-                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE,
-                          nullptr) == SQLITE_OK);
-    for (const char* pragma : {"PRAGMA page_size=4096", "PRAGMA cache_size=16384", "PRAGMA mmap_size=0",
-                               "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"})
-        exec(db, pragma);
-    return db;
-}
 
 struct Fixture {
     Fixture() : dir("qz-sync-apply-bench") { registerBenchPlatform(); }

@@ -8,6 +8,7 @@
 #include "QZPersistedCatalogJobs.h"
 #include "QZPersistedJobBucketRestamp.h"
 #include "QZPersistedJobsService.h"
+#include "QZPersistedJobTestSupport.h"
 #include "QZRestampTestCatalog.h"
 #include "QZServices.h"
 
@@ -20,34 +21,8 @@ using QZTest::RestampCatalog;
 namespace {
 
 // Jobs are queued and stored but never run, so that the test sees what a commit queued.
-class SafeMode : public QZAppServiceCallbacks {
-public:
-    bool isSafeModeOn() override { return true; }
-};
-
-class QZCatalogEndOfCommitTest : public ::testing::Test {
+class QZCatalogEndOfCommitTest : public QZTest::QueuedRestampJobsTest<RestampCatalog> {
 protected:
-    void SetUp() override {
-        QZEnvironment::setAppService(&safeMode);
-        QZServices::get()->setPersistedJobsService(service.get());
-        service->onCatalogAttached(catalog);
-    }
-    void TearDown() override {
-        service->onCatalogRemoved(catalog);
-        QZServices::get()->setPersistedJobsService(nullptr);
-        QZEnvironment::setAppService(nullptr);
-    }
-
-    // The queued bucket jobs by their group base.
-    std::map<uint16_t, std::shared_ptr<QZPersistedJobBucketRestamp>> queuedJobs() {
-        std::map<uint16_t, std::shared_ptr<QZPersistedJobBucketRestamp>> jobs;
-        auto queue = service->getPersistedCatalogJobs(catalog);
-        for (unsigned id : queue->getPersistedJobIds())
-            if (auto job = std::dynamic_pointer_cast<QZPersistedJobBucketRestamp>(queue->getPersistedJob(id)))
-                jobs[job->bucketBase] = job;
-        return jobs;
-    }
-
     // Runs `requests` in one transaction that commits (or rolls back).
     template <class F> void inTransaction(bool commit, F requests) {
         QZDBTransactionScope scope(catalog.get(), true);
@@ -56,10 +31,6 @@ protected:
             ASSERT_EQ(scope.complete(), QZDBError::NoError);
         }
     }
-
-    SafeMode safeMode;
-    std::shared_ptr<RestampCatalog> catalog = std::make_shared<RestampCatalog>();
-    std::shared_ptr<QZPersistedJobsService> service = QZPersistedJobsService::createInstance();
 };
 
 TEST_F(QZCatalogEndOfCommitTest, BucketRequestsOfACommitBecomeOneMergedJobPerGroup) {

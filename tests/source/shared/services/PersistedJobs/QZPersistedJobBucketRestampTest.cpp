@@ -110,36 +110,7 @@ TEST(QZPersistedJobBucketRestampTest, ConsoleRowShowsARangeForEqualSelectors) {
     EXPECT_NE(text.find("All"), std::string::npos) << text;
 }
 
-class SafeMode : public QZAppServiceCallbacks {
-public:
-    bool isSafeModeOn() override { return true; }
-};
-
-class QZPersistedJobBucketRestampQueueTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QZEnvironment::setAppService(&safeMode);
-        QZServices::get()->setPersistedJobsService(service.get());
-        service->onCatalogAttached(catalog);
-    }
-    void TearDown() override {
-        service->onCatalogRemoved(catalog);
-        QZServices::get()->setPersistedJobsService(nullptr);
-        QZEnvironment::setAppService(nullptr);
-    }
-    std::map<uint16_t, std::shared_ptr<QZPersistedJobBucketRestamp>> queuedJobs() {
-        std::map<uint16_t, std::shared_ptr<QZPersistedJobBucketRestamp>> jobs;
-        auto queue = service->getPersistedCatalogJobs(catalog);
-        for (unsigned id : queue->getPersistedJobIds())
-            if (auto job = std::dynamic_pointer_cast<QZPersistedJobBucketRestamp>(queue->getPersistedJob(id)))
-                jobs[job->bucketBase] = job;
-        return jobs;
-    }
-
-    SafeMode safeMode;
-    std::shared_ptr<QZTest::JobsCatalog> catalog = std::make_shared<QZTest::JobsCatalog>();
-    std::shared_ptr<QZPersistedJobsService> service = QZPersistedJobsService::createInstance();
-};
+using QZPersistedJobBucketRestampQueueTest = QZTest::QueuedRestampJobsTest<QZTest::JobsCatalog>;
 
 TEST_F(QZPersistedJobBucketRestampQueueTest, QueueingMakesOneJobPerSelectedGroup) {
     std::vector<QZNeedsCalculatorType> none(4096, QZNeedsCalculatorType::None());

@@ -4,12 +4,20 @@
 #pragma once
 
 #include "CallingThreadScheduler.h"
+#include "QZAppServiceCallbacks.h"
 #include "QZDBResult.h"
 #include "QZDatabaseCatalog.h"
+#include "QZEnvironment.h"
 #include "QZObjectFactory.h"
+#include "QZPersistedCatalogJobs.h"
 #include "QZPersistedJob.h"
+#include "QZPersistedJobBucketRestamp.h"
 #include "QZPersistedJobEvent.h"
+#include "QZPersistedJobsService.h"
 #include "QZSQLSELECTQueryBuilder.h"
+#include "QZServices.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
@@ -138,5 +146,40 @@ inline QZObjectFactory& controlledJobFactory() {
     static QZObjectFactory factory("QZTestControlledJob", [] { return std::make_shared<ControlledJob>(); });
     return factory;
 }
+
+// A jobs service in safe mode (jobs are queued and stored but never run) with a `Catalog` attached, so that a test
+// sees the bucket restamp jobs that were queued.
+template <class Catalog> class QueuedRestampJobsTest : public ::testing::Test {
+protected:
+    class SafeMode : public QZAppServiceCallbacks {
+    public:
+        bool isSafeModeOn() override { return true; }
+    };
+
+    void SetUp() override {
+        QZEnvironment::setAppService(&safeMode);
+        QZServices::get()->setPersistedJobsService(service.get());
+        service->onCatalogAttached(catalog);
+    }
+    void TearDown() override {
+        service->onCatalogRemoved(catalog);
+        QZServices::get()->setPersistedJobsService(nullptr);
+        QZEnvironment::setAppService(nullptr);
+    }
+
+    // The queued bucket jobs by their group base.
+    std::map<uint16_t, std::shared_ptr<QZPersistedJobBucketRestamp>> queuedJobs() {
+        std::map<uint16_t, std::shared_ptr<QZPersistedJobBucketRestamp>> jobs;
+        auto queue = service->getPersistedCatalogJobs(catalog);
+        for (unsigned id : queue->getPersistedJobIds())
+            if (auto job = std::dynamic_pointer_cast<QZPersistedJobBucketRestamp>(queue->getPersistedJob(id)))
+                jobs[job->bucketBase] = job;
+        return jobs;
+    }
+
+    SafeMode safeMode;
+    std::shared_ptr<Catalog> catalog = std::make_shared<Catalog>();
+    std::shared_ptr<QZPersistedJobsService> service = QZPersistedJobsService::createInstance();
+};
 
 } // namespace QZTest
