@@ -1,6 +1,7 @@
 // Upserts of 100k new media through the catalog's record store in one transaction, and point reads of them by
 // hash, against the raw SQLite C API writing and reading the same Resource and Media rows on a connection with
 // the same pragmas.
+#include "QZBenchCatalog.h"
 #include "QZBenchPlatform.h"
 #include "QZBenchSqlite.h"
 #include "QZBenchTempDir.h"
@@ -28,32 +29,7 @@ using QZBench::openRaw;
 
 constexpr int kMedia = 100000;
 
-// A catalog over a pooled database with the catalog's schema, writing and reading through QZCatalog's own record
-// store.
-class BenchCatalog : public QZTest::FakeCatalog {
-public:
-    explicit BenchCatalog(const std::string& path) {
-        QZDBConnectionPoolInitParams params;
-        params.path = QZFSPath(path);
-        params.name = "Bench";
-        params.onConnectionCreated = [](sqlite3* db) { QZCatalogSqlFunctions::registerSqlFunctions(db); };
-        pool.initialize(params);
-    }
-    QZDBError loadSchema() { return QZCatalogSchema::loadSchema(pool, false); }
-    tl::expected<QZDBPooledConnection, QZDBError> getDBConnection() override { return pool.get(); }
-    tl::expected<QZDBPooledConnection, QZDBError> getDBConnectionOrEmpty() override { return pool.getOrEmpty(); }
-    QZDBError upsertResource(const SourceLocation& location, QZResource* resource, bool replicated, bool* stolenOut,
-                             bool deferNeeds, QZDeviceId device, bool flag) override {
-        return QZCatalog::upsertResource(location, resource, replicated, stolenOut, deferNeeds, device, flag);
-    }
-    std::shared_ptr<QZResource> getResourceByHash(const QZPersistableObjectTypeEntry* kind,
-                                                  const QZHash& hash) override {
-        return QZCatalog::getResourceByHash(kind, hash);
-    }
-    using QZCatalog::getResourceByHash;
-
-    QZDBConnectionPool pool;
-};
+using BenchCatalog = QZBench::Catalog;
 
 struct Medium {
     QZHash hash;

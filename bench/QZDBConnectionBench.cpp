@@ -1,5 +1,6 @@
 // Point reads and bulk inserts of 100k rows through the statement builders, connection and transaction scope,
 // against the raw SQLite C API doing the same work on a connection with the same pragmas.
+#include "QZBenchCatalog.h"
 #include "QZBenchPlatform.h"
 #include "QZBenchTempDir.h"
 #include "QZCatalog.h"
@@ -46,19 +47,10 @@ const std::vector<Row>& rows() {
     return data;
 }
 
-// A catalog that only owns its database pool.
-class BenchCatalog : public QZTest::FakeCatalog {
+// A catalog that only owns its database pool (connections without the catalog's SQL functions).
+class BenchCatalog : public QZBench::Catalog {
 public:
-    explicit BenchCatalog(const std::string& path) {
-        QZDBConnectionPoolInitParams params;
-        params.path = QZFSPath(path);
-        params.name = "Bench";
-        pool.initialize(params);
-    }
-    tl::expected<QZDBPooledConnection, QZDBError> getDBConnection() override { return pool.get(); }
-    tl::expected<QZDBPooledConnection, QZDBError> getDBConnectionOrEmpty() override { return pool.getOrEmpty(); }
-
-    QZDBConnectionPool pool;
+    explicit BenchCatalog(const std::string& path) : QZBench::Catalog(path, nullptr) {}
 };
 
 struct Fixture {

@@ -1,6 +1,7 @@
 // A typical timeline query of the media searcher (date range, folder, ratings, newest first, the first 500 rows)
 // on a catalog of 100k media in the real schema: built, run and read through the searcher, the statement builder
 // and the pooled connection, against the same hand-written SQL prepared once through the SQLite C API.
+#include "QZBenchCatalog.h"
 #include "QZBenchPlatform.h"
 #include "QZBenchTempDir.h"
 #include "QZCatalogMediaSearcher.h"
@@ -39,20 +40,9 @@ QZHash folderHash(int folder) {
     return QZHash::computedFrom("folder " + std::to_string(folder));
 }
 
-// A catalog that only owns its database pool.
-class BenchCatalog : public QZTest::FakeCatalog {
+class BenchCatalog : public QZBench::Catalog {
 public:
-    explicit BenchCatalog(const std::string& path) {
-        QZDBConnectionPoolInitParams params;
-        params.path = QZFSPath(path);
-        params.name = "Bench";
-        params.onConnectionCreated = registerFunctions;
-        pool.initialize(params);
-    }
-    tl::expected<QZDBPooledConnection, QZDBError> getDBConnection() override { return pool.get(); }
-    tl::expected<QZDBPooledConnection, QZDBError> getDBConnectionOrEmpty() override { return pool.getOrEmpty(); }
-
-    QZDBConnectionPool pool;
+    explicit BenchCatalog(const std::string& path) : QZBench::Catalog(path, registerFunctions) {}
 };
 
 // The typical query: five years of one folder, ratings 3 to 5, newest first, 500 rows.

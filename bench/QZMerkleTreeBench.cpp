@@ -1,6 +1,8 @@
 // The Merkle tree of a catalog of 1M resources: a full computation and an incremental update after 1,000 changed
 // records through the calculator, against a straightforward full recomputation (every row read in hash order,
 // hashed bucket by bucket with OpenSSL's SHA-1).
+#include "QZBenchCatalog.h"
+#include "QZBenchSqlite.h"
 #include "QZBenchPlatform.h"
 #include "QZBenchTempDir.h"
 #include "QZCatalogMerkleTreeCalculator.h"
@@ -25,25 +27,9 @@ namespace {
 constexpr int kResources = 1000000;
 constexpr int kChanged = 1000;
 
-class BenchCatalog : public QZTest::FakeCatalog {
-public:
-    explicit BenchCatalog(const std::string& path) {
-        QZDBConnectionPoolInitParams params;
-        params.path = QZFSPath(path);
-        params.name = "Bench";
-        params.onConnectionCreated = [](sqlite3* db) { QZCatalogSqlFunctions::registerSqlFunctions(db); };
-        pool.initialize(params);
-    }
-    tl::expected<QZDBPooledConnection, QZDBError> getDBConnection() override { return pool.get(); }
-    tl::expected<QZDBPooledConnection, QZDBError> getDBConnectionOrEmpty() override { return pool.getOrEmpty(); }
+using BenchCatalog = QZBench::Catalog;
 
-    QZDBConnectionPool pool;
-};
-
-void exec(sqlite3* db, const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        std::abort();
-}
+using QZBench::exec;
 
 // One catalog of kResources resources with random hashes and stamps, shared by all benchmarks.
 struct Fixture {

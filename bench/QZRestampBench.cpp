@@ -2,6 +2,7 @@
 // changed media written in one UPDATE per group of equal new values, one transaction per group of 64 buckets)
 // against the plain alternative on the raw SQLite C API: the same scan and one UPDATE per changed medium.
 // Each pass gives every medium new values, one of eight per bucket.
+#include "QZBenchCatalog.h"
 #include "QZBenchPlatform.h"
 #include "QZBenchSqlite.h"
 #include "QZBenchTempDir.h"
@@ -59,19 +60,9 @@ private:
     QZHash hash_;
 };
 
-class BenchCatalog : public QZTest::FakeCatalog {
+class BenchCatalog : public QZBench::Catalog {
 public:
-    explicit BenchCatalog(const std::string& path) {
-        QZDBConnectionPoolInitParams params;
-        params.path = QZFSPath(path);
-        params.name = "Bench";
-        params.onConnectionCreated = [](sqlite3* db) { QZCatalogSqlFunctions::registerSqlFunctions(db); };
-        pool.initialize(params);
-    }
-    tl::expected<QZDBPooledConnection, QZDBError> getDBConnection() override { return pool.get(); }
-    tl::expected<QZDBPooledConnection, QZDBError> getDBConnectionOrEmpty() override { return pool.getOrEmpty(); }
-
-    QZDBConnectionPool pool;
+    using QZBench::Catalog::Catalog;
     uint32_t pass = 0;
 
 protected:

@@ -1,6 +1,7 @@
 // Writing 120,000 records received from a peer: the catalog's processSyncTree (transactions of 50,000 records under
 // the upsert mutex, every record through the record store) against a plain prepared INSERT loop of the same
 // Resource and ImportSession rows in one transaction on a connection with the same pragmas.
+#include "QZBenchCatalog.h"
 #include "QZBenchPlatform.h"
 #include "QZBenchSqlite.h"
 #include "QZBenchTempDir.h"
@@ -29,30 +30,7 @@ using QZBench::openRaw;
 constexpr int kRecords = 120000;
 const QZDeviceId kPeer(9);
 
-// A catalog over a pooled database with the catalog's schema, writing through QZCatalog's own record store.
-class BenchCatalog : public QZTest::FakeCatalog {
-public:
-    explicit BenchCatalog(const std::string& path) {
-        QZDBConnectionPoolInitParams params;
-        params.path = QZFSPath(path);
-        params.name = "Bench";
-        params.onConnectionCreated = [](sqlite3* db) { QZCatalogSqlFunctions::registerSqlFunctions(db); };
-        pool.initialize(params);
-    }
-    QZDBError loadSchema() { return QZCatalogSchema::loadSchema(pool, false); }
-    tl::expected<QZDBPooledConnection, QZDBError> getDBConnection() override { return pool.get(); }
-    tl::expected<QZDBPooledConnection, QZDBError> getDBConnectionOrEmpty() override { return pool.getOrEmpty(); }
-    QZDBError upsertResource(const SourceLocation& location, QZResource* resource, bool replicated, bool* stolenOut,
-                             bool deferNeeds, QZDeviceId device, bool flag) override {
-        return QZCatalog::upsertResource(location, resource, replicated, stolenOut, deferNeeds, device, flag);
-    }
-    std::shared_ptr<QZResource> getResourceByHash(const QZPersistableObjectTypeEntry* kind,
-                                                  const QZHash& hash) override {
-        return QZCatalog::getResourceByHash(kind, hash);
-    }
-
-    QZDBConnectionPool pool;
-};
+using BenchCatalog = QZBench::Catalog;
 
 struct Received {
     QZHash hash;
