@@ -180,7 +180,8 @@ QZDBError QZTransactedCaches::loadCache(QZCatalog* catalog) {
     return first;
 }
 
-QZDBError QZTransactedCaches::loadDevicesCache(QZCatalog* catalog) {
+template <class Record, class Cache, class Keep>
+QZDBError QZTransactedCaches::loadByDevice(QZCatalog* catalog, const char* table, Cache& cache, Keep keep) {
     QZ_CACHES_TRACK;
     QZ_CACHES_LOCK;
     auto connection = connectionOf(catalog);
@@ -188,46 +189,31 @@ QZDBError QZTransactedCaches::loadDevicesCache(QZCatalog* catalog) {
         return connection.error();
     if (!host_.populate)
         return QZDBError::UnknownError;
-    QZSQLSELECTQueryBuilder builder("*", "NetworkNode", false, false);
+    QZSQLSELECTQueryBuilder builder("*", table, false, false);
     builder.addOrdering("DeviceId", true);
-    auto loaded = std::make_shared<DeviceCache::Map>();
+    auto loaded = std::make_shared<typename Cache::Map>();
     QZDBError error = forEachRow(*connection, builder, [&](QZDBResult& row) {
-        auto node = std::make_shared<QZNetworkNode>(catalog);
-        if (QZDBError populated = host_.populate(*node, row); populated != QZDBError::NoError)
+        auto record = std::make_shared<Record>(catalog);
+        if (QZDBError populated = host_.populate(*record, row); populated != QZDBError::NoError)
             return populated;
-        if (node->getDeleted())
+        if (!keep(*record))
             return QZDBError::NoError;
-        node->prepareForSharedAccess();
-        loaded->emplace_from_sorted(node->getDeviceId(), std::move(node));
+        record->prepareForSharedAccess();
+        loaded->emplace_from_sorted(record->getDeviceId(), std::move(record));
         return QZDBError::NoError;
     });
     if (error == QZDBError::NoError)
-        devices_.upsert_durable_complete(std::move(loaded));
+        cache.upsert_durable_complete(std::move(loaded));
     return error;
 }
 
+QZDBError QZTransactedCaches::loadDevicesCache(QZCatalog* catalog) {
+    return loadByDevice<QZNetworkNode>(catalog, "NetworkNode", devices_,
+                                       [](const QZNetworkNode& node) { return !node.getDeleted(); });
+}
+
 QZDBError QZTransactedCaches::loadDeviceDataCache(QZCatalog* catalog) {
-    QZ_CACHES_TRACK;
-    QZ_CACHES_LOCK;
-    auto connection = connectionOf(catalog);
-    if (!connection)
-        return connection.error();
-    if (!host_.populate)
-        return QZDBError::UnknownError;
-    QZSQLSELECTQueryBuilder builder("*", "DeviceData", false, false);
-    builder.addOrdering("DeviceId", true);
-    auto loaded = std::make_shared<DeviceDataCache::Map>();
-    QZDBError error = forEachRow(*connection, builder, [&](QZDBResult& row) {
-        auto data = std::make_shared<QZDeviceData>(catalog);
-        if (QZDBError populated = host_.populate(*data, row); populated != QZDBError::NoError)
-            return populated;
-        data->prepareForSharedAccess();
-        loaded->emplace_from_sorted(data->getDeviceId(), std::move(data));
-        return QZDBError::NoError;
-    });
-    if (error == QZDBError::NoError)
-        deviceData_.upsert_durable_complete(std::move(loaded));
-    return error;
+    return loadByDevice<QZDeviceData>(catalog, "DeviceData", deviceData_, [](const QZDeviceData&) { return true; });
 }
 
 QZDBError QZTransactedCaches::loadFoldersCache(QZCatalog* catalog) {

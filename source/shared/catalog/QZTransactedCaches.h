@@ -132,6 +132,10 @@ public:
     SharingNeedsCache& getSharingNeedsCache() { return sharingNeeds_; }
 
 private:
+    // Loads every row of `table` (in DeviceId order) as a `Record` keyed by its device id into `cache`, keeping the
+    // records `keep` accepts; the cache is left as it was when a row fails.
+    template <class Record, class Cache, class Keep>
+    QZDBError loadByDevice(QZCatalog* catalog, const char* table, Cache& cache, Keep keep);
     // The state of one updateIsolated run.
     struct Update {
         bool transferCatalog = false;
