@@ -985,35 +985,26 @@ QZDBError QZCatalog::upsertObjectLocked(UpsertState& state) {
     }
 
     if (state.changed || state.isNew || state.replicated) {
+        // The small tables whose Merkle entries a write makes dirty, with the event that tells it.
+        struct SmallTable {
+            QZKindCode kind;
+            QZBucketType table;
+            void (*trace)();
+        };
+        static constexpr SmallTable kSmallTables[] = {
+            {5, QZBucketTypeAccounts, QZInstrumentation::Merkle::MarkAccountBucketDirty},
+            {4, QZBucketTypeDevices, QZInstrumentation::Merkle::MarkDeviceBucketDirty},
+            {7, QZBucketTypeDeviceData, QZInstrumentation::Merkle::MarkDeviceDataBucketDirty},
+            {9, QZBucketTypeSystem, QZInstrumentation::Merkle::MarkSystemBucketDirty},
+            {34, QZBucketTypeUser, QZInstrumentation::Merkle::MarkUserBucketDirty},
+            {33, QZBucketTypeMessages, QZInstrumentation::Merkle::MarkMessageBucketDirty},
+        };
         std::optional<QZBucketType> table;
-        switch (kindCode) {
-        case 5:
-            table = QZBucketTypeAccounts;
-            QZInstrumentation::Merkle::MarkAccountBucketDirty();
-            break;
-        case 4:
-            table = QZBucketTypeDevices;
-            QZInstrumentation::Merkle::MarkDeviceBucketDirty();
-            break;
-        case 7:
-            table = QZBucketTypeDeviceData;
-            QZInstrumentation::Merkle::MarkDeviceDataBucketDirty();
-            break;
-        case 9:
-            table = QZBucketTypeSystem;
-            QZInstrumentation::Merkle::MarkSystemBucketDirty();
-            break;
-        case 34:
-            table = QZBucketTypeUser;
-            QZInstrumentation::Merkle::MarkUserBucketDirty();
-            break;
-        case 33:
-            table = QZBucketTypeMessages;
-            QZInstrumentation::Merkle::MarkMessageBucketDirty();
-            break;
-        default:
-            break;
-        }
+        for (const SmallTable& small : kSmallTables)
+            if (small.kind == kindCode) {
+                table = small.table;
+                small.trace();
+            }
         std::shared_ptr<QZDBTransaction> transaction = state.scope->getTransaction();
         if (table && transaction)
             getTransactedMerkleTreeDirtyBits(*transaction).setTableDirty(*table);
