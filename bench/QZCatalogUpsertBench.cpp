@@ -53,9 +53,6 @@ const std::vector<Medium>& media() {
     return data;
 }
 
-
-
-
 // The Media columns the catalog writes for a new medium, in its order.
 std::vector<std::string> mediaColumns(QZCatalog* catalog) {
     std::vector<std::string> columns;

@@ -30,7 +30,6 @@ using QZBench::openRaw;
 constexpr int kMedia = 100000;
 constexpr int kGroups = 64;
 
-
 // The new needs id of a medium in pass `pass`: one of eight values, chosen by the hash's last byte.
 uint32_t newNeedsId(const uint8_t* hash, uint32_t pass) {
     return pass * 8 + hash[19] % 8 + 1;
@@ -70,7 +69,6 @@ protected:
         return std::make_unique<PassCalculator>(this, pass);
     }
 };
-
 
 // A catalog file with the schema and 100k media with random hashes, each with needs id 0.
 std::string makeCatalogFile(const std::string& path) {

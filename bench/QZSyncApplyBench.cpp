@@ -56,9 +56,6 @@ const std::vector<Received>& received() {
     return data;
 }
 
-
-
-
 struct Fixture {
     Fixture() : dir("qz-sync-apply-bench") { registerBenchPlatform(); }
     std::shared_ptr<BenchCatalog> newCatalog() {

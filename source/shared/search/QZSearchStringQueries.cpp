@@ -8,6 +8,7 @@
 #include "QZCatalogMediaSearcher.h"
 #include "QZInstrumentationSearchParser.h"
 #include "QZSQLSELECTQueryBuilder.h"
+#include "QZSearchQueryHelpers.h"
 
 #include <algorithm>
 #include <array>
@@ -19,13 +20,7 @@ namespace {
 
 using BindType = QZSearchBinder::BindType;
 using Queries = QZSearchStringQueries;
-
-// The field's modifiers with Equals set and WildCardAll cleared.
-QZBindingModifiers idModifiers(QZBindingModifiers modifiers) {
-    modifiers.Equals = true;
-    modifiers.WildCardAll = false;
-    return modifiers;
-}
+using namespace QZSearchQueryHelpers;
 
 template <typename T> bool anyTrue(const QZBindField<T>& field) {
     return field.coalesce();
@@ -37,24 +32,8 @@ template <typename T> bool isRange(const QZBindField<T>& field) {
     return field.values.size() == 2 && (m.GT || m.GTE) && (m.LT || m.LTE);
 }
 
-// The distinct ids of the media the searcher selects, ascending; empty without a catalog or on a failed query.
-vector_set<long long> mediaIds(QZCatalogMediaSearcher& searcher, QZCatalog* catalog) {
-    if (!catalog)
-        return {};
-    QZSQLSELECTQueryBuilder builder("DISTINCT OBJ.Id", searcher.getTypeName(), false, false);
-    searcher.buildQuery(builder, catalog);
-    vector_set<long long> ids = catalog->searchResourcesVectorSet<long long>(builder, "DISTINCT OBJ.Id", "OBJ.Id",
-                                                                             pplx::cancellation_token::none());
-    searcher.lastQuery = builder.getDebugQuery();
-    return ids;
-}
-
 void constrainIds(QZCatalogSearchBinder& binder, const vector_set<long long>& ids, const QZBindingModifiers& m) {
     binder.id.constrain(std::vector<long long>(ids.begin(), ids.end()), m);
-}
-
-void markNothing(QZBindFieldBase& field) {
-    field.modifiers().ReturnNothing = true;
 }
 
 // Classification values: the media kind in bits 24 to 27 (video, photo, screenshot, document).
@@ -171,7 +150,7 @@ void QZSearchStringQueries::executeMediaQuery_Albumhash(QZCatalogSearchBinder& b
         return;
     QZCatalogMediaSearcher searcher(QZ_SOURCE_LOCATION);
     searcher.albums.insert(field.values.begin(), field.values.end());
-    constrainIds(binder, mediaIds(searcher, catalog), idModifiers(field.modifiers()));
+    constrainIds(binder, collect<long long>(searcher, catalog, "DISTINCT OBJ.Id", "OBJ.Id"), idModifiers(field.modifiers()));
 }
 
 void QZSearchStringQueries::executeMediaQuery_AspectOrientation(QZCatalogSearchBinder& binder, QZCatalog*, int32_t) {
@@ -405,7 +384,7 @@ void QZSearchStringQueries::executeMediaQuery_Personhash(QZCatalogSearchBinder& 
         searcher.withoutPeople = true;
     else if (unnamed)
         searcher.withoutPeopleUnlessPersons = true;
-    constrainIds(binder, mediaIds(searcher, catalog), idModifiers(field.modifiers()));
+    constrainIds(binder, collect<long long>(searcher, catalog, "DISTINCT OBJ.Id", "OBJ.Id"), idModifiers(field.modifiers()));
 }
 
 void QZSearchStringQueries::executeMediaQuery_Size(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t) {
@@ -430,7 +409,7 @@ void QZSearchStringQueries::executeMediaQuery_Size(QZCatalogSearchBinder& binder
     } else {
         searcher.minFileSize = searcher.maxFileSize = firstNonZero();
     }
-    constrainIds(binder, mediaIds(searcher, catalog), idModifiers(m));
+    constrainIds(binder, collect<long long>(searcher, catalog, "DISTINCT OBJ.Id", "OBJ.Id"), idModifiers(m));
 }
 
 void QZSearchStringQueries::executeMediaQuery_RejectableFlag(QZCatalogSearchBinder& binder, QZCatalog*, int32_t) {

@@ -18,6 +18,7 @@
 #include "QZPlatformBase.h"
 #include "QZPreferencesContainer.h"
 #include "QZSQLSELECTQueryBuilder.h"
+#include "QZSearchQueryHelpers.h"
 #include "QZSearchStringParse.h"
 #include "QZSearchStringParser.h"
 #include "QZSearchVisitor.h"
@@ -37,50 +38,16 @@ constexpr QZKindCode kFolderKind = 1;
 constexpr QZKindCode kAlbumKind = 10;
 
 using BindType = QZSearchBinder::BindType;
-
-// The field's modifiers with Equals set and WildCardAll cleared.
-QZBindingModifiers idModifiers(QZBindingModifiers modifiers) {
-    modifiers.Equals = true;
-    modifiers.WildCardAll = false;
-    return modifiers;
-}
-
-// The field's modifiers without Not: the look-up runs plain, the caller's constraint carries the negation.
-QZBindingModifiers nameModifiers(QZBindingModifiers modifiers) {
-    modifiers.Not = false;
-    return modifiers;
-}
+using namespace QZSearchQueryHelpers;
 
 void reportIgnored(const std::string& text) {
     QZInstrumentation::SearchParser::Ignored(StringParam(text));
-}
-
-// Writes what a look-up found into `field`. Nothing found: the field matches nothing, or, negated, excludes
-// nothing. (An empty set would be written as "null or empty", which selects every record without a value.)
-template <typename T>
-void constrainFound(QZBindField<T>& field, const vector_set<T>& found, const QZBindingModifiers& modifiers) {
-    if (found.empty()) {
-        if (!modifiers.Not)
-            field.modifiers().ReturnNothing = true;
-        return;
-    }
-    field.constrain(std::vector<T>(found.begin(), found.end()), modifiers);
 }
 
 // `roots` and every container of `kind` below them; `roots` alone without a catalog.
 vector_set<QZHash> withSubtrees(QZCatalog* catalog, QZKindCode kind, const vector_set<QZHash>& roots) {
     return catalog && !roots.empty() ? catalog->getAllHashesOfContainersTree(&PersistableObjectTypeArray[kind], roots)
                                      : roots;
-}
-
-template <typename T> vector_set<T> sortedSet(std::vector<T> values) {
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-    vector_set<T> set;
-    set.reserve(values.size());
-    for (T& value : values)
-        set.emplace_from_sorted_unchecked(std::move(value));
-    return set;
 }
 
 void traceFailure(const QZCatalogSearcher& searcher, QZDBError error) {
@@ -115,7 +82,7 @@ vector_set<T> selectColumn(QZCatalogSearcher& searcher, QZCatalog* catalog, cons
         traceFailure(searcher, error);
         return {};
     }
-    return sortedSet(std::move(values));
+    return toSet(std::move(values));
 }
 
 // A searcher over the event records, with the base searcher's filters.
@@ -279,7 +246,7 @@ vector_set<long long> QZSearchStringQueries::findMediaInAlbums(const vector_set<
                                                                QZBindingModifiers modifiers, QZCatalog* catalog) {
     QZCatalogAlbumSearcher albums(QZ_SOURCE_LOCATION);
     auto byName = std::make_shared<QZCatalogSearchBinder>("Album");
-    byName->name.constrain(std::vector<QZString>(names.begin(), names.end()), nameModifiers(modifiers));
+    byName->name.constrain(std::vector<QZString>(names.begin(), names.end()), withoutNot(modifiers));
     albums.setSearchBinderFillInplace(byName);
     const vector_set<QZHash> found = withSubtrees(
         catalog, kAlbumKind, selectColumn<QZHash>(albums, catalog, "DISTINCT OBJ.UniqueHash", "OBJ.UniqueHash"));
@@ -350,7 +317,7 @@ void QZSearchStringQueries::executeMediaQuery_Categories(QZCatalogSearchBinder& 
     QZBindingModifiers m = field.modifiers();
     m.Equals = true;
     m.BitWise = true;
-    const vector_set<long long> found = sortedSet(std::move(masks));
+    const vector_set<long long> found = toSet(std::move(masks));
     if (found.empty())
         constrainFound(binder.effectiveCategories, found, m);
     else
@@ -436,7 +403,7 @@ void QZSearchStringQueries::executeMediaQuery_EventHash(QZCatalogSearchBinder& b
         const vector_set<long long> media = mediaOfEvent(event, catalog);
         ids.insert(ids.end(), media.begin(), media.end());
     }
-    constrainFound(binder.id, sortedSet(std::move(ids)), idModifiers(field.modifiers()));
+    constrainFound(binder.id, toSet(std::move(ids)), idModifiers(field.modifiers()));
 }
 
 void QZSearchStringQueries::executeMediaQuery_Folder(QZCatalogSearchBinder& binder, QZCatalog* catalog, int32_t) {
@@ -446,7 +413,7 @@ void QZSearchStringQueries::executeMediaQuery_Folder(QZCatalogSearchBinder& bind
     QZCatalogFolderSearcher folders(QZ_SOURCE_LOCATION);
     folders.queryAllowed = true;
     auto byName = std::make_shared<QZCatalogSearchBinder>("Folder");
-    byName->name.constrain(field.values, nameModifiers(field.modifiers()));
+    byName->name.constrain(field.values, withoutNot(field.modifiers()));
     folders.setSearchBinderFillInplace(byName);
     const vector_set<QZHash> found = withSubtrees(
         catalog, kFolderKind, selectColumn<QZHash>(folders, catalog, "DISTINCT OBJ.UniqueHash", "OBJ.UniqueHash"));
@@ -458,7 +425,7 @@ void QZSearchStringQueries::executeMediaQuery_FolderHash(QZCatalogSearchBinder& 
     const auto& field = binder.virtualFolderHash;
     if (field.empty())
         return;
-    const vector_set<QZHash> folders = withSubtrees(catalog, kFolderKind, sortedSet(field.values));
+    const vector_set<QZHash> folders = withSubtrees(catalog, kFolderKind, toSet(field.values));
     QZBindingModifiers m = field.modifiers();
     m.Equals = true;
     if (m.WildCardAll) {
@@ -488,11 +455,11 @@ void QZSearchStringQueries::executeMediaQuery_Importdate(QZCatalogSearchBinder& 
         }
         QZDateTime end = start;
         end += QZDateTime::kMsPerSecond;
-        QZBindingModifiers within = nameModifiers(m);
+        QZBindingModifiers within = withoutNot(m);
         within.GTE = within.LTE = true;
         sessions->dateRangeStart.constrain(std::vector<QZDateTime>{start, end}, within);
     } else {
-        sessions->dateRangeStart.constrain(field.values, nameModifiers(m));
+        sessions->dateRangeStart.constrain(field.values, withoutNot(m));
     }
     m.Equals = true;
     constrainFound(binder.importSessionHash, importSessions(sessions, catalog), m);
@@ -520,6 +487,6 @@ void QZSearchStringQueries::executeMediaQuery_Importdevice(QZCatalogSearchBinder
         return;
     }
     auto sessions = std::make_shared<QZCatalogSearchBinder>("Importdevice");
-    sessions->deviceId.constrain(std::move(numbers), nameModifiers(m));
+    sessions->deviceId.constrain(std::move(numbers), withoutNot(m));
     constrainFound(binder.importSessionHash, importSessions(sessions, catalog), m);
 }

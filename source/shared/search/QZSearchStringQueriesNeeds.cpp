@@ -14,6 +14,7 @@
 #include "QZPersistableObjectTypes.h"
 #include "QZResource.h"
 #include "QZSQLSELECTQueryBuilder.h"
+#include "QZSearchQueryHelpers.h"
 #include "QZStringUtilDisplay.h"
 
 #include <memory>
@@ -24,6 +25,7 @@
 namespace {
 
 using BindType = QZSearchBinder::BindType;
+using namespace QZSearchQueryHelpers;
 
 // Behaviour bits of the parse.
 constexpr int32_t kIgnoreLooseAndUnknown = 0x1;
@@ -53,65 +55,6 @@ public:
 private:
     std::string source_;
 };
-
-QZBindingModifiers withoutNot(QZBindingModifiers modifiers) {
-    modifiers.Not = false;
-    return modifiers;
-}
-
-QZBindingModifiers withEquals(QZBindingModifiers modifiers) {
-    modifiers.Equals = true;
-    return modifiers;
-}
-
-// The field's modifiers with Equals set and WildCardAll cleared.
-QZBindingModifiers idModifiers(QZBindingModifiers modifiers) {
-    modifiers.Equals = true;
-    modifiers.WildCardAll = false;
-    return modifiers;
-}
-
-// Column 0 of the distinct rows the searcher selects with `select`, ascending; empty without a catalog or when the
-// query fails (the database layer traces the failure).
-template <typename T>
-vector_set<T> collect(QZCatalogSearcher& searcher, QZCatalog* catalog, const char* select, const char* orderBy) {
-    if (!catalog)
-        return {};
-    QZSQLSELECTQueryBuilder builder(select, searcher.getTypeName(), false, false);
-    searcher.buildQuery(builder, catalog);
-    vector_set<T> values =
-        catalog->searchResourcesVectorSet<T>(builder, select, orderBy, pplx::cancellation_token::none());
-    searcher.lastQuery = builder.getDebugQuery();
-    return values;
-}
-
-template <typename T> std::vector<T> toVector(const vector_set<T>& set) {
-    return std::vector<T>(set.begin(), set.end());
-}
-
-template <typename T> vector_set<T> toSet(const std::vector<T>& values) {
-    vector_set<T> set;
-    for (const T& value : values)
-        set.emplace(value);
-    return set;
-}
-
-// Constrains a nullable column with what a look-up found. The value binder writes an empty set as "null or empty",
-// which would select the media that have no such value, so finding nothing matches no media instead (and, under
-// Not, excludes none).
-template <typename T, typename S>
-void constrainFound(QZBindField<T>& field, const vector_set<S>& found, const QZBindingModifiers& modifiers) {
-    if (found.empty()) {
-        if (!modifiers.Not)
-            field.modifiers().ReturnNothing = true;
-        return;
-    }
-    std::vector<T> values;
-    values.reserve(found.size());
-    for (const S& value : found)
-        values.push_back(static_cast<T>(value));
-    field.constrain(std::move(values), modifiers);
-}
 
 // A boolean needs-state term: "true" selects the needs ids, "false" excludes them, a negated term flips this.
 void constrainNeedsState(QZCatalogSearchBinder& binder, const QZBindField<bool>& field,
